@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing on Debian 12, builds, and starts the app.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+ensure_packages "${RUN_PACKAGES[@]}"
+configure_and_build
+exec build/bin/komorebi-memo

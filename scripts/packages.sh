@@ -1,0 +1,30 @@
+# Debian 12 packages the project needs, and a function that installs those that are missing.
+# Sourced by run.sh and test.sh.
+
+RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
+    qt6-translations-l10n fonts-noto-cjk)
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-utils
+    libbenchmark-dev)
+
+ensure_packages()
+{
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+configure_and_build()
+{
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build build -j"$(nproc)"
+}

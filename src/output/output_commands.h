@@ -1,0 +1,27 @@
+// The two output commands after gathering: ask for a path, write, tell the outcome.
+#pragma once
+
+#include "output/report_dialogs.h"
+#include "report/report_record.h"
+
+#include <QStringView>
+
+namespace command_texts {
+inline constexpr QStringView ERROR_TITLE = u"エラー";
+inline constexpr QStringView CSV_DONE_TITLE = u"保存";
+inline constexpr QStringView CSV_DONE_MESSAGE = u"CSVに保存しました。";
+inline constexpr QStringView CSV_FAILURE = u"保存に失敗しました: ";
+inline constexpr QStringView CSV_SUFFIX = u"csv";
+inline constexpr QStringView CSV_FILTER = u"CSV (*.csv)";
+inline constexpr QStringView DOCX_DONE_TITLE = u"出力完了";
+inline constexpr QStringView DOCX_DONE_MESSAGE = u"Word報告書を出力しました。";
+inline constexpr QStringView DOCX_FAILURE = u"Word出力に失敗しました: ";
+inline constexpr QStringView DOCX_SUFFIX = u"docx";
+inline constexpr QStringView DOCX_FILTER = u"Word (*.docx)";
+} // namespace command_texts
+
+// Appends the record to the CSV log that the user chooses.
+void run_save_csv(const ReportRecord& record, ReportDialogs& dialogs);
+
+// Writes the Word report of the record to the path that the user chooses.
+void run_export_docx(const ReportRecord& record, ReportDialogs& dialogs);

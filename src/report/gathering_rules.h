@@ -1,0 +1,19 @@
+// The rules by which the raw contents of the form become report values; no widgets involved.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+// The white space that trimming removes (and, without U+001C..U+001F, that may surround a time).
+bool is_report_space(char32_t code_point);
+
+// Removes report white space at both ends; everything inside, line breaks included, stays.
+QString trim_report_text(QStringView text);
+
+// The date as a report writes it: yyyy-MM-dd.
+QString format_report_date(QDate date);
+
+// Hour and minute texts as typed, composed into "HH:MM". Throws ReportError, naming what was
+// wrong, when either text is not a whole number.
+QString compose_incident_time(QStringView hour_text, QStringView minute_text);

@@ -1,0 +1,2 @@
+#include "ui/report_app.h"
+ReportApp::ReportApp() {}

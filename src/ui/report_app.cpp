@@ -1,2 +1,228 @@
 #include "ui/report_app.h"
-ReportApp::ReportApp() {}
+
+#include "output/output_commands.h"
+#include "report/gathering_rules.h"
+#include "report/report_error.h"
+#include "ui/look.h"
+#include "ui/qt_report_dialogs.h"
+#include "ui/time_field.h"
+#include "ui/wheel_guard.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr QStringView window_title = u"事故報告書作成アプリ　こもれびメモ";
+constexpr QStringView hint_text =
+    u"事実を優先して入力してください。文章整形は出力後でも構いません。";
+constexpr QStringView credit_text = u"こもれびメモ — 介護の現場の事故報告を、その場で確かに。";
+constexpr int label_characters = 28;
+
+QLabel* make_label(QStringView text, QWidget* parent)
+{
+    auto* label = new QLabel(text.toString(), parent);
+    apply_label_look(label);
+    return label;
+}
+
+QHBoxLayout* make_row()
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(0);
+    return row;
+}
+
+} // namespace
+
+ReportApp::ReportApp(ReportDialogs* dialogs)
+    : m_own_dialogs(dialogs ? nullptr : std::make_unique<QtReportDialogs>(this)),
+      m_dialogs(dialogs ? dialogs : m_own_dialogs.get())
+{
+    setWindowTitle(window_title.toString());
+    resize(800, 720);
+    apply_window_look(this);
+    // Nothing is focused at start: the window holds focus until the user picks an input.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
+
+    auto* layout = new QVBoxLayout(this);
+    // 16 px around the form area, 16/8 px around the bar: 24 px stand between the two.
+    layout->setContentsMargins(16, 16, 16, 8);
+    layout->setSpacing(24);
+    build_form();
+    build_actions();
+}
+
+ReportApp::~ReportApp() = default;
+
+void ReportApp::build_form()
+{
+    auto* form_area = new QWidget(this);
+    apply_container_look(form_area);
+    auto* area_layout = new QHBoxLayout(form_area);
+    area_layout->setContentsMargins(0, 0, 0, 0);
+
+    m_form_view = new QScrollArea(form_area);
+    m_form_view->setFrameShape(QFrame::NoFrame);
+    m_form_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_form_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The content keeps its natural size: never stretched to the view, never squeezed into it.
+    m_form_view->setWidgetResizable(false);
+    m_form_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area_layout->addWidget(m_form_view);
+    m_wheel_guard = new WheelGuard(m_form_view);
+
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    // The content follows its own size hint, and the scroll range follows the content.
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    const int label_width = label_characters * fontMetrics().horizontalAdvance(u'0');
+    for (const Field& field : FIELDS) {
+        QHBoxLayout* row = make_row();
+        QLabel* label = make_label(field.label, content);
+        label->setFixedWidth(label_width);
+        row->addWidget(label, 0, Qt::AlignVCenter);
+        const FieldKind kind = field_kind(field.key);
+        if (kind == FieldKind::Time) {
+            add_time_row(row, content);
+        } else {
+            QWidget* input = create_input(kind, content);
+            input->setObjectName(field.key.toString());
+            input->setAccessibleName(field.label.toString());
+            label->setBuddy(input);
+            row->addWidget(input, 1);
+            m_inputs.insert(field.key.toString(), {kind, input});
+            if (kind == FieldKind::Date || kind == FieldKind::Category)
+                m_wheel_guard->guard(input);
+        }
+        rows->addLayout(row);
+    }
+
+    auto* hint_box = new QVBoxLayout;
+    hint_box->setContentsMargins(0, 8, 0, 8);
+    hint_box->addWidget(make_label(hint_text, content), 0, Qt::AlignLeft);
+    rows->addLayout(hint_box);
+
+    auto* credit_box = new QVBoxLayout;
+    credit_box->setContentsMargins(0, 20, 0, 0);
+    auto* credit = new QLabel(credit_text.toString(), content);
+    QFont credit_font(u"Arial"_s, 9);
+    credit_font.setItalic(true);
+    credit->setFont(credit_font);
+    apply_label_look(credit, QColor(0xBE, 0xBE, 0xBE));
+    credit_box->addWidget(credit, 0, Qt::AlignRight);
+    rows->addLayout(credit_box);
+
+    m_form_view->setWidget(content);
+    layout()->addWidget(form_area);
+    static_cast<QVBoxLayout*>(layout())->setStretchFactor(form_area, 1);
+}
+
+void ReportApp::add_time_row(QBoxLayout* row, QWidget* content)
+{
+    const QString label = FIELDS[1].label.toString();
+    const QTime now = QTime::currentTime();
+    const struct
+    {
+        QStringView key;
+        int maximum;
+        int value;
+        QStringView unit;
+    } parts[] = {{HOUR_KEY, 23, now.hour(), u"時"}, {MINUTE_KEY, 59, now.minute(), u"分"}};
+    for (const auto& part : parts) {
+        if (part.key == MINUTE_KEY)
+            row->addWidget(make_label(u":", content), 0, Qt::AlignVCenter);
+        auto* field = new TimeField(part.maximum, content);
+        field->set_text(QString::number(part.value).rightJustified(2, u'0'));
+        field->setObjectName(part.key.toString());
+        field->setAccessibleName(label + u' ' + part.unit.toString());
+        m_wheel_guard->guard(field);
+        row->addWidget(field, 0, Qt::AlignVCenter);
+        m_inputs.insert(part.key.toString(), {FieldKind::Time, field});
+    }
+    row->addStretch(1);
+}
+
+void ReportApp::build_actions()
+{
+    auto* bar = new QWidget(this);
+    apply_container_look(bar);
+    apply_button_look(bar);
+    auto* buttons = new QHBoxLayout(bar);
+    // 4 px beside each button: 20 px from the window's edges, 8 px between neighbours.
+    buttons->setContentsMargins(4, 0, 4, 0);
+    buttons->setSpacing(8);
+    const struct
+    {
+        QStringView text;
+        void (ReportApp::*command)();
+    } actions[] = {{u"CSVに保存", &ReportApp::save_csv},
+                   {u"Word報告書出力", &ReportApp::export_docx},
+                   {u"クリア", &ReportApp::clear_form}};
+    for (const auto& action : actions) {
+        if (action.command == &ReportApp::clear_form)
+            buttons->addStretch(1);
+        auto* button = new QPushButton(action.text.toString(), bar);
+        button->setObjectName(action.text.toString());
+        connect(button, &QPushButton::clicked, this, action.command);
+        buttons->addWidget(button);
+    }
+    layout()->addWidget(bar);
+}
+
+ReportRecord ReportApp::gather_data() const
+{
+    ReportRecord record;
+    for (const Field& field : FIELDS) {
+        const auto input = m_inputs.constFind(field.key.toString());
+        // The time has two inputs of its own, composed below.
+        if (input == m_inputs.cend())
+            continue;
+        const QString raw = raw_value(*input);
+        record.insert(field.key.toString(),
+                      input->kind == FieldKind::Date ? raw : trim_report_text(raw));
+    }
+    record.insert(TIME_KEY.toString(),
+                  compose_incident_time(raw_value(m_inputs.value(HOUR_KEY.toString())),
+                                        raw_value(m_inputs.value(MINUTE_KEY.toString()))));
+    return record;
+}
+
+std::optional<ReportRecord> ReportApp::gather_for_command() const
+{
+    try {
+        return gather_data();
+    } catch (const ReportError&) {
+        // The user corrects the time and presses the button again; nothing to report.
+        return std::nullopt;
+    }
+}
+
+void ReportApp::save_csv()
+{
+    if (const auto record = gather_for_command())
+        run_save_csv(*record, *m_dialogs);
+}
+
+void ReportApp::export_docx()
+{
+    if (const auto record = gather_for_command())
+        run_export_docx(*record, *m_dialogs);
+}
+
+void ReportApp::clear_form()
+{
+    for (const FormInput& input : std::as_const(m_inputs))
+        reset_input(input);
+}

@@ -1,8 +1,50 @@
+// The application's one window: the form, the action bar and the three commands.
 #pragma once
+
+#include "output/report_dialogs.h"
+#include "report/report_record.h"
+#include "ui/form_inputs.h"
+
+#include <QMap>
+#include <QString>
 #include <QWidget>
+
+#include <memory>
+
+class QScrollArea;
+class WheelGuard;
+
 class ReportApp : public QWidget
 {
     Q_OBJECT
+
 public:
-    ReportApp();
+    // Dialogs default to the real ones; tests hand in a scripted seam.
+    explicit ReportApp(ReportDialogs* dialogs = nullptr);
+    ~ReportApp() override;
+
+    // Every input of the form by its input key, with its kind.
+    const QMap<QString, FormInput>& inputs() const { return m_inputs; }
+
+    // The form's contents as a record; throws ReportError when the time is not whole numbers.
+    ReportRecord gather_data() const;
+
+    void save_csv();
+    void export_docx();
+    void clear_form();
+
+    QScrollArea* form_view() const { return m_form_view; }
+
+private:
+    void build_form();
+    void build_actions();
+    void add_time_row(class QBoxLayout* row, QWidget* content);
+    // The record, or nothing when gathering failed: the command then just ends.
+    std::optional<ReportRecord> gather_for_command() const;
+
+    QMap<QString, FormInput> m_inputs;
+    QScrollArea* m_form_view = nullptr;
+    WheelGuard* m_wheel_guard = nullptr;
+    std::unique_ptr<ReportDialogs> m_own_dialogs;
+    ReportDialogs* m_dialogs;
 };

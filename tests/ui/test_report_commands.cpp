@@ -1,0 +1,155 @@
+// The buttons' commands from the window: gathering first, then the dialogs, then the files.
+#include "support/modal_driver.h"
+#include "support/scripted_dialogs.h"
+#include "ui/app_setup.h"
+#include "ui/report_app.h"
+#include "ui/time_field.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QPushButton* button(const ReportApp& window, QStringView text)
+{
+    return window.findChild<QPushButton*>(text.toString());
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestReportCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gathering_failure_opens_no_dialog_data();
+    void gathering_failure_opens_no_dialog();
+    void commands_keep_the_form_data();
+    void commands_keep_the_form();
+    void save_through_the_real_dialog();
+    void cancel_the_real_dialog();
+};
+
+void TestReportCommands::gathering_failure_opens_no_dialog_data()
+{
+    QTest::addColumn<QString>("button_text");
+    QTest::addRow("csv") << u"CSVに保存"_s;
+    QTest::addRow("docx") << u"Word報告書出力"_s;
+}
+
+void TestReportCommands::gathering_failure_opens_no_dialog()
+{
+    QFETCH(QString, button_text);
+    ScriptedDialogs dialogs;
+    ReportApp window(&dialogs);
+    window.show();
+    auto* minute = static_cast<TimeField*>(window.inputs().value(MINUTE_KEY.toString()).widget);
+    minute->set_text(u"5分"_s);
+    QTest::mouseClick(button(window, button_text), Qt::LeftButton);
+    QVERIFY(dialogs.requests.isEmpty());
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(minute->text(), u"5分"_s);
+    // The window stays usable: the corrected time goes through.
+    minute->set_text(u"05"_s);
+    QTest::mouseClick(button(window, u"CSVに保存"), Qt::LeftButton);
+    QCOMPARE(dialogs.requests.size(), 1);
+}
+
+void TestReportCommands::commands_keep_the_form_data()
+{
+    QTest::addColumn<QString>("button_text");
+    QTest::addColumn<QString>("file");
+    QTest::addRow("csv") << u"CSVに保存"_s << u"log.csv"_s;
+    QTest::addRow("docx") << u"Word報告書出力"_s << u"report.docx"_s;
+}
+
+void TestReportCommands::commands_keep_the_form()
+{
+    QFETCH(QString, button_text);
+    QFETCH(QString, file);
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    ReportApp window(&dialogs);
+    static_cast<QLineEdit*>(window.inputs().value(u"resident_name"_s).widget)
+        ->setText(u"利用者A"_s);
+    const ReportRecord before = window.gather_data();
+    dialogs.answers << folder.filePath(file) << std::nullopt << folder.filePath(u"no/such"_s);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(button(window, button_text), Qt::LeftButton);
+    QCOMPARE(dialogs.requests.size(), 3);
+    QCOMPARE(dialogs.requests.first().proposed_name.contains(u"_利用者A."_s), true);
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(int(dialogs.shown.at(0).kind), int(ScriptedDialogs::Shown::Information));
+    QCOMPARE(int(dialogs.shown.at(1).kind), int(ScriptedDialogs::Shown::Error));
+    QVERIFY(QFile::exists(folder.filePath(file)));
+    QCOMPARE(window.gather_data(), before);
+}
+
+void TestReportCommands::save_through_the_real_dialog()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"事故ログ"_s);
+    ReportApp window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.clear_form();
+    static_cast<QLineEdit*>(window.inputs().value(u"location"_s).widget)->setText(u"食堂, 2階"_s);
+
+    QString title;
+    QString text;
+    ModalDriver driver;
+    driver.then(ModalDriver::type_path_and_accept(path));
+    driver.then(ModalDriver::read_and_close_message(&title, &text));
+    QTest::mouseClick(button(window, u"CSVに保存"), Qt::LeftButton);
+    QVERIFY(driver.done());
+    QCOMPARE(title, u"保存"_s);
+    QCOMPARE(text, u"CSVに保存しました。"_s);
+
+    // The dialog added the default suffix; the row is today's, at 00:00, everything else empty.
+    const QByteArray expected =
+        "incident_date,incident_time,resident_name,location,reporter,category,severity,timeline,"
+        "initial_action,family_contact,medical_contact,cause_person,cause_staff,"
+        "cause_environment,cause_system,prevention_plan\r\n" +
+        QDate::currentDate().toString(u"yyyy-MM-dd"_s).toUtf8() +
+        ",00:00,,\"\xE9\xA3\x9F\xE5\xA0\x82, 2\xE9\x9A\x8E\",,,,,,,,,,,,\r\n";
+    QCOMPARE(read_file(path + u".csv"_s), expected);
+}
+
+void TestReportCommands::cancel_the_real_dialog()
+{
+    QTemporaryDir folder;
+    ReportApp window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ModalDriver driver;
+    driver.then(ModalDriver::cancel_file_dialog());
+    QTest::mouseClick(button(window, u"Word報告書出力"), Qt::LeftButton);
+    QVERIFY(driver.done());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+int main(int argc, char* argv[])
+{
+    // Qt's own dialogs, which a test can reach, whatever desktop the machine has.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    prepare_application(app);
+    TestReportCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_report_commands.moc"

@@ -1,0 +1,380 @@
+// The form's inputs: what each field gets, how it steps, clears, scrolls and gathers.
+#include "report/report_error.h"
+#include "ui/app_setup.h"
+#include "ui/report_app.h"
+#include "ui/time_field.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Text arrives as an input method delivers it: a commit string, which is how Japanese is typed.
+void type_text(QWidget* input, const QString& text)
+{
+    input->setFocus();
+    QWidget* target = input->focusProxy() ? input->focusProxy() : input;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(input))
+        target = spin->findChild<QLineEdit*>();
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+}
+
+void turn_wheel(QWidget* widget, int steps)
+{
+    const QPoint at = widget->rect().center();
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestReportForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void inputs_follow_the_catalogue();
+    void category_list_offers_only_the_categories();
+    void time_fields_data();
+    void time_fields();
+    void time_fields_take_any_text();
+    void initial_values();
+    void tab_follows_the_catalogue();
+    void clear_resets_every_input();
+    void wheel_over_an_unfocused_value_scrolls_the_form_data();
+    void wheel_over_an_unfocused_value_scrolls_the_form();
+    void gather_fresh_form();
+    void gather_trims_typed_japanese();
+    void gather_failure_leaves_form_as_it_was();
+
+private:
+    QWidget* input(const QString& key) const { return m_window->inputs().value(key).widget; }
+    void fill_form();
+
+    std::unique_ptr<ReportApp> m_window;
+};
+
+void TestReportForm::initTestCase()
+{
+    prepare_application(*qApp);
+}
+
+void TestReportForm::init()
+{
+    m_window = std::make_unique<ReportApp>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestReportForm::cleanup()
+{
+    m_window.reset();
+}
+
+void TestReportForm::inputs_follow_the_catalogue()
+{
+    const auto& inputs = m_window->inputs();
+    QCOMPARE(inputs.size(), 17);
+    QVERIFY(!inputs.contains(u"incident_time"_s));
+
+    int previous_y = -1;
+    for (const Field& field : FIELDS) {
+        const QString key = field.key.toString();
+        const FieldKind kind = field_kind(field.key);
+        const QString first_key = kind == FieldKind::Time ? HOUR_KEY.toString() : key;
+        QWidget* widget = input(first_key);
+        QVERIFY2(widget, qPrintable(key));
+        QCOMPARE(int(inputs.value(first_key).kind), int(kind));
+        switch (kind) {
+        case FieldKind::Date:
+            QVERIFY(qobject_cast<QDateEdit*>(widget)->calendarPopup());
+            QCOMPARE(qobject_cast<QDateEdit*>(widget)->displayFormat(), u"yyyy-MM-dd"_s);
+            break;
+        case FieldKind::Time:
+            QVERIFY(qobject_cast<TimeField*>(widget));
+            QVERIFY(qobject_cast<TimeField*>(input(MINUTE_KEY.toString())));
+            break;
+        case FieldKind::Category:
+            QVERIFY(qobject_cast<QComboBox*>(widget));
+            break;
+        case FieldKind::MultiLine: {
+            auto* area = qobject_cast<QPlainTextEdit*>(widget);
+            QVERIFY(area);
+            QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QVERIFY(area->wordWrapMode() != QTextOption::NoWrap);
+            QVERIFY(area->height() >= 4 * area->fontMetrics().lineSpacing());
+            QVERIFY(area->height() < 5 * area->fontMetrics().lineSpacing());
+            break;
+        }
+        case FieldKind::SingleLine:
+            QVERIFY(qobject_cast<QLineEdit*>(widget));
+            break;
+        }
+        // Rows stand in catalogue order, each input named for a screen reader by its label.
+        QVERIFY(widget->y() > previous_y);
+        previous_y = widget->y();
+        QVERIFY(widget->accessibleName().startsWith(field.label.toString()));
+        if (kind != FieldKind::Time)
+            QCOMPARE(widget->accessibleName(), field.label.toString());
+    }
+
+    // The time row: hour, ":" and minute side by side with nothing between them.
+    QWidget* hour = input(HOUR_KEY.toString());
+    QWidget* minute = input(MINUTE_KEY.toString());
+    QLabel* colon = nullptr;
+    for (QLabel* label : m_window->findChildren<QLabel*>()) {
+        if (label->text() == u":"_s)
+            colon = label;
+    }
+    QVERIFY(colon);
+    QCOMPARE(colon->x(), hour->x() + hour->width());
+    QCOMPARE(minute->x(), colon->x() + colon->width());
+    QCOMPARE(hour->width(), minute->width());
+}
+
+void TestReportForm::category_list_offers_only_the_categories()
+{
+    auto* list = qobject_cast<QComboBox*>(input(u"category"_s));
+    QVERIFY(!list->isEditable());
+    QCOMPARE(list->count(), 17);
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->itemText(i), CATEGORIES[i].toString());
+    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(list->currentText(), QString());
+    list->setFocus();
+    QTest::keyClicks(list, u"abc"_s);
+    QVERIFY(list->currentText().isEmpty() ||
+            CATEGORIES.end() !=
+                std::find(CATEGORIES.begin(), CATEGORIES.end(), list->currentText()));
+}
+
+void TestReportForm::time_fields_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("hour up to two digits") << HOUR_KEY.toString() << u"06"_s << 1 << u"07"_s;
+    QTest::addRow("hour from a bare digit") << HOUR_KEY.toString() << u"8"_s << -1 << u"07"_s;
+    QTest::addRow("hour stops at 23") << HOUR_KEY.toString() << u"22"_s << 5 << u"23"_s;
+    QTest::addRow("hour stops at 0") << HOUR_KEY.toString() << u"01"_s << -5 << u"00"_s;
+    QTest::addRow("minute stops at 59") << MINUTE_KEY.toString() << u"58"_s << 3 << u"59"_s;
+    QTest::addRow("minute up") << MINUTE_KEY.toString() << u"00"_s << 7 << u"07"_s;
+    QTest::addRow("text steps from zero") << MINUTE_KEY.toString() << u"abc"_s << 1 << u"01"_s;
+}
+
+void TestReportForm::time_fields()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, start);
+    QFETCH(int, steps);
+    QFETCH(QString, shown);
+    auto* field = qobject_cast<TimeField*>(input(key));
+    field->set_text(start);
+    field->setFocus();
+    // Through the arrow keys, as a user steps.
+    for (int i = 0; i < qAbs(steps); ++i)
+        QTest::keyClick(field, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(field->text(), shown);
+}
+
+void TestReportForm::time_fields_take_any_text()
+{
+    auto* hour = qobject_cast<TimeField*>(input(HOUR_KEY.toString()));
+    hour->set_text(QString());
+    type_text(hour, u"七時 7.5"_s);
+    QCOMPARE(hour->text(), u"七時 7.5"_s);
+    // Leaving the field keeps the text as typed.
+    input(u"location"_s)->setFocus();
+    QCOMPARE(hour->text(), u"七時 7.5"_s);
+    const int width_of_0 = hour->fontMetrics().horizontalAdvance(u'0');
+    const int text_width = hour->findChild<QLineEdit*>()->width();
+    QVERIFY(text_width >= 5 * width_of_0);
+    QVERIFY(text_width < 7 * width_of_0);
+}
+
+void TestReportForm::initial_values()
+{
+    const QTime before = QTime::currentTime();
+    ReportApp fresh;
+    const QTime after = QTime::currentTime();
+    const auto& inputs = fresh.inputs();
+    QCOMPARE(qobject_cast<QDateEdit*>(inputs.value(u"incident_date"_s).widget)->date(),
+             QDate::currentDate());
+    const QString hour = qobject_cast<TimeField*>(inputs.value(HOUR_KEY.toString()).widget)->text();
+    const QString minute =
+        qobject_cast<TimeField*>(inputs.value(MINUTE_KEY.toString()).widget)->text();
+    QVERIFY(hour == before.toString(u"HH"_s) || hour == after.toString(u"HH"_s));
+    QVERIFY(minute == before.toString(u"mm"_s) || minute == after.toString(u"mm"_s));
+    for (const FormInput& input : inputs) {
+        if (input.kind == FieldKind::SingleLine)
+            QVERIFY(qobject_cast<QLineEdit*>(input.widget)->text().isEmpty());
+        if (input.kind == FieldKind::MultiLine)
+            QVERIFY(qobject_cast<QPlainTextEdit*>(input.widget)->toPlainText().isEmpty());
+    }
+}
+
+void TestReportForm::tab_follows_the_catalogue()
+{
+    QStringList expected;
+    for (const Field& field : FIELDS) {
+        if (field_kind(field.key) == FieldKind::Time)
+            expected << HOUR_KEY.toString() << MINUTE_KEY.toString();
+        else
+            expected << field.key.toString();
+    }
+    input(expected.first())->setFocus();
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        // A spin box's inner line edit holds the focus for it.
+        while (focused && m_window->inputs().value(focused->objectName()).widget != focused)
+            focused = focused->parentWidget();
+        QVERIFY2(focused, qPrintable(u"focus left the inputs after %1"_s.arg(visited.join(u','))));
+        visited << focused->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestReportForm::fill_form()
+{
+    for (const FormInput& entry : m_window->inputs()) {
+        switch (entry.kind) {
+        case FieldKind::SingleLine:
+        case FieldKind::MultiLine:
+            type_text(entry.widget, u"記入あり"_s);
+            break;
+        case FieldKind::Category:
+            qobject_cast<QComboBox*>(entry.widget)->setCurrentIndex(3);
+            break;
+        case FieldKind::Date:
+            qobject_cast<QDateEdit*>(entry.widget)->setDate(QDate(2025, 3, 7));
+            break;
+        case FieldKind::Time:
+            qobject_cast<TimeField*>(entry.widget)->set_text(u"13"_s);
+            break;
+        }
+    }
+}
+
+void TestReportForm::clear_resets_every_input()
+{
+    fill_form();
+    QScrollBar* scroll = m_window->form_view()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    const int position = scroll->value();
+
+    m_window->clear_form();
+
+    const ReportRecord record = m_window->gather_data();
+    for (const Field& field : FIELDS) {
+        const QString value = record.value(field.key.toString());
+        if (field.key == DATE_KEY)
+            QCOMPARE(value, QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+        else if (field.key == TIME_KEY)
+            QCOMPARE(value, u"00:00"_s);
+        else
+            QVERIFY2(value.isEmpty(), qPrintable(field.key.toString()));
+    }
+    QCOMPARE(qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->text(), u"00"_s);
+    QCOMPARE(qobject_cast<QComboBox*>(input(u"category"_s))->currentIndex(), -1);
+    QCOMPARE(scroll->value(), position);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Clearing an empty form again changes nothing more.
+    m_window->clear_form();
+    QCOMPARE(m_window->gather_data(), record);
+}
+
+void TestReportForm::wheel_over_an_unfocused_value_scrolls_the_form_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addRow("category list") << u"category"_s;
+    QTest::addRow("hour field") << HOUR_KEY.toString();
+    QTest::addRow("minute field") << MINUTE_KEY.toString();
+    QTest::addRow("date picker") << DATE_KEY.toString();
+}
+
+void TestReportForm::wheel_over_an_unfocused_value_scrolls_the_form()
+{
+    QFETCH(QString, key);
+    QWidget* widget = input(key);
+    qobject_cast<QComboBox*>(input(u"category"_s))->setCurrentIndex(5);
+    input(u"location"_s)->setFocus();
+    const QString before = raw_value(m_window->inputs().value(key));
+    QScrollBar* scroll = m_window->form_view()->verticalScrollBar();
+    QCOMPARE(scroll->value(), 0);
+
+    // The wheel lands where the pointer is: on the inner line edit for the spin boxes.
+    QWidget* target = widget;
+    if (auto* edit = widget->findChild<QLineEdit*>())
+        target = edit;
+    turn_wheel(target, 1);
+    QVERIFY(scroll->value() > 0);
+    QCOMPARE(raw_value(m_window->inputs().value(key)), before);
+    QVERIFY(!widget->hasFocus());
+
+    // With the focus, the wheel is the user's way to change the value.
+    widget->setFocus();
+    turn_wheel(widget, -1);
+    QVERIFY(raw_value(m_window->inputs().value(key)) != before);
+}
+
+void TestReportForm::gather_fresh_form()
+{
+    const ReportRecord record = m_window->gather_data();
+    QCOMPARE(record.size(), 16);
+    for (const Field& field : FIELDS)
+        QVERIFY(record.contains(field.key.toString()));
+    QCOMPARE(record.value(u"incident_date"_s),
+             qobject_cast<QDateEdit*>(input(u"incident_date"_s))->date().toString(Qt::ISODate));
+    QCOMPARE(record.value(u"incident_time"_s),
+             qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->text() + u':' +
+                 qobject_cast<TimeField*>(input(MINUTE_KEY.toString()))->text());
+}
+
+void TestReportForm::gather_trims_typed_japanese()
+{
+    type_text(input(u"resident_name"_s), u"\u3000利用者Ａ\u3000"_s);
+    type_text(input(u"timeline"_s), u"\u3000事故\n\n"_s);
+    type_text(input(u"cause_staff"_s), u"一行目\n\n二行目 "_s);
+    qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->set_text(u" ０９ "_s);
+    qobject_cast<TimeField*>(input(MINUTE_KEY.toString()))->set_text(u"5"_s);
+    qobject_cast<QComboBox*>(input(u"category"_s))->setCurrentIndex(16);
+    const ReportRecord record = m_window->gather_data();
+    QCOMPARE(record.value(u"resident_name"_s), u"利用者Ａ"_s);
+    QCOMPARE(record.value(u"timeline"_s), u"事故"_s);
+    QCOMPARE(record.value(u"cause_staff"_s), u"一行目\n\n二行目"_s);
+    QCOMPARE(record.value(u"incident_time"_s), u"09:05"_s);
+    QCOMPARE(record.value(u"category"_s), u"その他"_s);
+}
+
+void TestReportForm::gather_failure_leaves_form_as_it_was()
+{
+    type_text(input(u"location"_s), u"食堂"_s);
+    qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->set_text(u"7.5"_s);
+    QVERIFY_THROWS_EXCEPTION(ReportError, m_window->gather_data());
+    QCOMPARE(qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->text(), u"7.5"_s);
+    QCOMPARE(qobject_cast<QLineEdit*>(input(u"location"_s))->text(), u"食堂"_s);
+}
+
+QTEST_MAIN(TestReportForm)
+#include "test_report_form.moc"

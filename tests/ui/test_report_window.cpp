@@ -1,0 +1,274 @@
+// The window as a user sees it: geometry, colours as rendered, and Qt's own texts in Japanese.
+#include "ui/app_setup.h"
+#include "ui/look.h"
+#include "ui/report_app.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QPushButton* button(const ReportApp& window, QStringView text)
+{
+    return window.findChild<QPushButton*>(text.toString());
+}
+
+QRect rect_in(const QWidget* widget, const QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+QColor pixel_at(QWidget* window, const QWidget* widget, QPoint inside)
+{
+    const QImage image = window->grab().toImage();
+    return image.pixelColor(widget->mapTo(window, inside));
+}
+
+QList<QWidget*> field_inputs(const ReportApp& window)
+{
+    QList<QWidget*> inputs;
+    for (const FormInput& input : window.inputs())
+        inputs.append(input.widget);
+    return inputs;
+}
+
+} // namespace
+
+class TestReportWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void window_opens_as_given();
+    void bar_and_form_area_geometry();
+    void row_spacing_and_content_end();
+    void scroll_range_is_content_height();
+    void content_keeps_natural_width();
+    void colours_as_rendered_data();
+    void colours_as_rendered();
+    void button_hover_colour();
+    void qt_texts_in_japanese();
+
+private:
+    std::unique_ptr<ReportApp> m_window;
+};
+
+void TestReportWindow::initTestCase()
+{
+    prepare_application(*qApp);
+}
+
+void TestReportWindow::init()
+{
+    m_window = std::make_unique<ReportApp>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestReportWindow::cleanup()
+{
+    m_window.reset();
+}
+
+void TestReportWindow::window_opens_as_given()
+{
+    QCOMPARE(m_window->windowTitle(), u"事故報告書作成アプリ\u3000こもれびメモ"_s);
+    QCOMPARE(m_window->size(), QSize(800, 720));
+    QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_s);
+    // Resizable, with no minimum of its own beyond what its contents ask.
+    QVERIFY(m_window->maximumSize().width() > 800);
+    // No input has the focus at start.
+    QVERIFY(!field_inputs(*m_window).contains(QApplication::focusWidget()));
+}
+
+void TestReportWindow::bar_and_form_area_geometry()
+{
+    const ReportApp& w = *m_window;
+    const QWidget* area = w.form_view()->parentWidget();
+    QCOMPARE(rect_in(area, &w).topLeft(), QPoint(16, 16));
+    QCOMPARE(rect_in(area, &w).right(), w.width() - 16 - 1);
+
+    const QRect csv = rect_in(button(w, u"CSVに保存"), &w);
+    const QRect word = rect_in(button(w, u"Word報告書出力"), &w);
+    const QRect clear = rect_in(button(w, u"クリア"), &w);
+    QCOMPARE(csv.left(), 20);
+    QCOMPARE(word.left() - csv.right() - 1, 8);
+    QCOMPARE(w.width() - clear.right() - 1, 20);
+
+    const QWidget* bar = button(w, u"クリア")->parentWidget();
+    const QRect bar_rect = rect_in(bar, &w);
+    QCOMPARE(bar_rect.top() - rect_in(area, &w).bottom() - 1, 24);
+    QCOMPARE(w.height() - bar_rect.bottom() - 1, 8);
+    QCOMPARE(bar_rect.height(), bar->sizeHint().height());
+
+    // Only the form area grows with the window.
+    m_window->resize(900, 900);
+    QTRY_COMPARE(rect_in(bar, &w).height(), bar_rect.height());
+    QCOMPARE(w.height() - rect_in(bar, &w).bottom() - 1, 8);
+    QCOMPARE(rect_in(area, &w).height(), bar_rect.top() - 16 - 24 + 180);
+}
+
+void TestReportWindow::row_spacing_and_content_end()
+{
+    const QWidget* content = m_window->form_view()->widget();
+    QList<QLabel*> labels = content->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    labels.removeIf([](QLabel* l) { return l->text() == u":"_s; });
+    std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
+    QCOMPARE(labels.size(), 18);
+
+    const QWidget* date = m_window->inputs().value(u"incident_date"_s).widget;
+    QCOMPARE(date->y(), 6);
+    const QWidget* hour = m_window->inputs().value(u"incident_time_hour"_s).widget;
+    const QWidget* name = m_window->inputs().value(u"resident_name"_s).widget;
+    QCOMPARE(name->y() - (hour->y() + hour->height()), 12);
+
+    const QWidget* plan = m_window->inputs().value(u"prevention_plan"_s).widget;
+    QLabel* hint = labels.at(16);
+    QLabel* credit = labels.at(17);
+    QCOMPARE(hint->y() - (plan->y() + plan->height()), 14);
+    QCOMPARE(credit->y() - (hint->y() + hint->height()), 28);
+    QCOMPARE(credit->y() + credit->height(), content->height());
+    QCOMPARE(hint->x(), 0);
+    QCOMPARE(credit->x() + credit->width(), content->width());
+    QCOMPARE(credit->font().family(), u"Arial"_s);
+    QCOMPARE(credit->font().pointSize(), 9);
+    QVERIFY(credit->font().italic());
+
+    // Every label box is 28 character widths wide, so every input starts at one place.
+    const int width = 28 * labels.first()->fontMetrics().horizontalAdvance(u'0');
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(labels.at(i)->width(), width);
+}
+
+void TestReportWindow::scroll_range_is_content_height()
+{
+    QScrollArea* view = m_window->form_view();
+    QScrollBar* bar = view->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    const int content_height = view->widget()->height();
+    QVERIFY(content_height > view->viewport()->height());
+    QCOMPARE(bar->maximum() + bar->pageStep(), content_height);
+    QCOMPARE(bar->pageStep(), view->viewport()->height());
+
+    // At the bottom, the credit line ends exactly at the view's bottom edge.
+    bar->setValue(bar->maximum());
+    const QWidget* content = view->widget();
+    QCOMPARE(content->mapTo(view->viewport(), QPoint(0, content->height())).y(),
+             view->viewport()->height());
+
+    // A window taller than the content still shows the bar; the content stands at the top.
+    m_window->resize(800, content_height + 400);
+    QTRY_COMPARE(bar->maximum(), 0);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(content->y(), 0);
+}
+
+void TestReportWindow::content_keeps_natural_width()
+{
+    QScrollArea* view = m_window->form_view();
+    const QWidget* content = view->widget();
+    const int natural = content->width();
+    QCOMPARE(natural, content->sizeHint().width());
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+
+    // Inputs that fill their row end at one right edge.
+    QSet<int> right_edges;
+    for (const FormInput& input : m_window->inputs()) {
+        if (input.kind != FieldKind::Time)
+            right_edges.insert(input.widget->x() + input.widget->width());
+    }
+    QCOMPARE(right_edges.size(), 1);
+
+    m_window->resize(1400, 720);
+    QTRY_VERIFY(view->viewport()->width() > natural + 100);
+    QCOMPARE(content->width(), natural);
+    m_window->resize(400, 720);
+    QTRY_VERIFY(view->viewport()->width() < natural);
+    QCOMPARE(content->width(), natural);
+}
+
+void TestReportWindow::colours_as_rendered_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QColor>("colour");
+    const QColor green(bg_green);
+    const QColor neutral = QApplication::palette().color(QPalette::Window);
+    QTest::addRow("window margin") << u"window"_s << green;
+    QTest::addRow("field label") << u"label"_s << green;
+    QTest::addRow("form area") << u"form area"_s << neutral;
+    QTest::addRow("action bar") << u"bar"_s << neutral;
+    QTest::addRow("button") << u"button"_s << QColor(calm_green_dark);
+    QTest::addRow("one-line entry") << u"entry"_s << QColor(Qt::white);
+    QTest::addRow("category list") << u"category"_s << QColor(Qt::white);
+}
+
+void TestReportWindow::colours_as_rendered()
+{
+    QFETCH(QString, widget);
+    QFETCH(QColor, colour);
+    const ReportApp& w = *m_window;
+    const QWidget* target = &w;
+    QPoint at(4, 4);
+    if (widget == u"label") {
+        target = w.findChild<QLabel*>();
+        at = QPoint(target->width() - 3, target->height() / 2);
+    } else if (widget == u"form area") {
+        // Between the content's right edge and the scroll bar.
+        target = w.form_view()->viewport();
+        at = QPoint(target->width() - 4, target->height() / 2);
+    } else if (widget == u"bar") {
+        target = button(w, u"クリア")->parentWidget();
+        at = QPoint(target->width() / 2, target->height() / 2);
+    } else if (widget == u"button") {
+        target = button(w, u"クリア");
+        at = QPoint(3, 3);
+    } else if (widget == u"entry") {
+        target = w.inputs().value(u"location"_s).widget;
+        at = QPoint(target->width() - 8, target->height() / 2);
+    } else if (widget == u"category") {
+        target = w.inputs().value(u"category"_s).widget;
+        at = QPoint(target->width() / 2, target->height() / 2);
+    }
+    const QColor seen = pixel_at(m_window.get(), target, at);
+    QVERIFY2(qAbs(seen.red() - colour.red()) <= 3 && qAbs(seen.green() - colour.green()) <= 3 &&
+                 qAbs(seen.blue() - colour.blue()) <= 3,
+             qPrintable(u"saw %1, expected %2"_s.arg(seen.name(), colour.name())));
+}
+
+void TestReportWindow::button_hover_colour()
+{
+    QPushButton* clear = button(*m_window, u"クリア");
+    QCOMPARE(pixel_at(m_window.get(), clear, QPoint(3, 3)), QColor(calm_green_dark));
+    QTest::mouseMove(clear, clear->rect().center());
+    QTRY_VERIFY(clear->underMouse());
+    QCOMPARE(pixel_at(m_window.get(), clear, QPoint(3, 3)), QColor(calm_green));
+    QTest::mouseMove(m_window.get(), QPoint(2, 2));
+    QTRY_VERIFY(!clear->underMouse());
+    QCOMPARE(pixel_at(m_window.get(), clear, QPoint(3, 3)), QColor(calm_green_dark));
+}
+
+void TestReportWindow::qt_texts_in_japanese()
+{
+    QCalendarWidget calendar;
+    QCOMPARE(calendar.locale().standaloneMonthName(3), u"3月"_s);
+    QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), u"月"_s);
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), u"キャンセル"_s);
+}
+
+QTEST_MAIN(TestReportWindow)
+#include "test_report_window.moc"

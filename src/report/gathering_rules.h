@@ -14,6 +14,10 @@ QString trim_report_text(QStringView text);
 // The date as a report writes it: yyyy-MM-dd.
 QString format_report_date(QDate date);
 
+// The most digits an hour or minute may have, leading zeros included and underscores not counted.
+// Numbers are kept as digit strings, so the cap only bounds the work, not a value range.
+inline constexpr qsizetype TIME_NUMBER_MAX_DIGITS = 4096;
+
 // Hour and minute texts as typed, composed into "HH:MM". Throws ReportError, naming what was
 // wrong, when either text is not a whole number.
 QString compose_incident_time(QStringView hour_text, QStringView minute_text);

@@ -1,0 +1,396 @@
+// The CSV log on real files: its exact bytes, failures without a trace, two writers at once.
+#include "output/csv_log.h"
+#include "report/field_catalogue.h"
+#include "report/report_error.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QByteArray HEADER =
+    "incident_date,incident_time,resident_name,location,reporter,category,severity,timeline,"
+    "initial_action,family_contact,medical_contact,cause_person,cause_staff,cause_environment,"
+    "cause_system,prevention_plan\r\n";
+
+// Given as the first argument, the test program appends records instead of testing.
+constexpr char APPEND_MODE[] = "--append-records";
+constexpr int RECORDS_PER_WRITER = 200;
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A record holding the values in catalogue order, the remaining fields empty.
+ReportRecord record_of(const QStringList& values)
+{
+    ReportRecord record;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        record.insert(FIELDS[std::size_t(i)].key.toString(), values[i]);
+    return record;
+}
+
+QStringList header_keys()
+{
+    QStringList keys;
+    for (const Field& field : FIELDS)
+        keys.append(field.key.toString());
+    return keys;
+}
+
+// Every entry under the folder with its contents, to show that a failure changed nothing.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        entries.insert(entry.filePath(), entry.isDir() ? "<folder>" : read_bytes(entry.filePath()));
+    }
+    return entries;
+}
+
+// A strict reader for what the log must be: rows ended by CR LF, quoted fields with doubled quotes,
+// nothing else. Any other byte sequence gives nothing.
+std::optional<QList<QStringList>> parse_csv(const QByteArray& bytes)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    qsizetype i = 0;
+    const qsizetype end = bytes.size();
+    while (i < end) {
+        QByteArray field;
+        if (bytes[i] == '"') {
+            for (++i;; ++i) {
+                if (i == end)
+                    return std::nullopt;
+                if (bytes[i] == '"') {
+                    if (i + 1 < end && bytes[i + 1] == '"') {
+                        ++i;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                }
+                field += bytes[i];
+            }
+        } else {
+            while (i < end && !QByteArrayView(",\"\r\n").contains(bytes[i]))
+                field += bytes[i++];
+        }
+        row.append(QString::fromUtf8(field));
+        if (i < end && bytes[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i + 1 < end && bytes[i] == '\r' && bytes[i + 1] == '\n') {
+            i += 2;
+            rows.append(row);
+            row.clear();
+            continue;
+        }
+        return std::nullopt;
+    }
+    if (!row.isEmpty())
+        return std::nullopt;
+    return rows;
+}
+
+// Long values full of what needs quoting, so a row takes several kilobytes and many write pages.
+QStringList writer_values(const QString& writer, int index)
+{
+    const QString filler = u"転倒, \"すべり\"\n手順,\r\n"_s.repeated(24);
+    QStringList values;
+    for (std::size_t f = 0; f < FIELDS.size(); ++f)
+        values.append(u"%1 %2 %3 "_s.arg(writer).arg(index).arg(f) + filler);
+    return values;
+}
+
+int append_records(const char* path, const char* writer)
+{
+    const QString log = QString::fromLocal8Bit(path);
+    try {
+        for (int i = 0; i < RECORDS_PER_WRITER; ++i)
+            append_report_csv(log, record_of(writer_values(QString::fromLatin1(writer), i)));
+    } catch (const ReportError& error) {
+        qCritical("%s", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+// A small tmpfs over the folder for as long as this lives; unmounted however the test ends.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(QString folder) : m_folder(std::move(folder))
+    {
+        QProcess mount;
+        mount.start(u"mount"_s,
+                    {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, m_folder});
+        m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit &&
+                    mount.exitCode() == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(u"umount"_s, {m_folder});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class TestCsvLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void new_log_gets_header_once();
+    void row_bytes_data();
+    void row_bytes();
+    void existing_log_data();
+    void existing_log();
+    void failure_leaves_no_trace_data();
+    void failure_leaves_no_trace();
+    void disk_full_part_way_data();
+    void disk_full_part_way();
+    void two_writers_at_once();
+};
+
+void TestCsvLog::new_log_gets_header_once()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"log.csv"_s);
+    ReportRecord first = record_of({u"2024-05-01"_s, u"09:05"_s, u"A"_s, u"B"_s});
+    // Inputs that are not fields never reach the log.
+    first.insert(HOUR_KEY.toString(), u"9"_s);
+    append_report_csv(path, first);
+    append_report_csv(path, record_of({u"2024-05-02"_s, u"23:59"_s}));
+    QCOMPARE(read_bytes(path), QByteArray(HEADER + "2024-05-01,09:05,A,B,,,,,,,,,,,,\r\n"
+                                                   "2024-05-02,23:59,,,,,,,,,,,,,,\r\n"));
+}
+
+void TestCsvLog::row_bytes_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QByteArray>("row");
+
+    QTest::addRow("plain values, no quotes")
+        << QStringList{u"2024-05-01"_s, u"09:05"_s, u"a b"_s, u" \tx "_s}
+        << QByteArray("2024-05-01,09:05,a b, \tx ,,,,,,,,,,,,\r\n");
+    QTest::addRow("empty fields bare") << QStringList{} << QByteArray(",,,,,,,,,,,,,,,\r\n");
+    QTest::addRow("comma quoted") << QStringList{u"a,b"_s}
+                                  << QByteArray("\"a,b\",,,,,,,,,,,,,,,\r\n");
+    QTest::addRow("quotes doubled") << QStringList{u"say \"hi\""_s, u"\""_s}
+                                    << QByteArray("\"say \"\"hi\"\"\",\"\"\"\",,,,,,,,,,,,,,\r\n");
+    QTest::addRow("CR quoted") << QStringList{u"a\rb"_s}
+                               << QByteArray("\"a\rb\",,,,,,,,,,,,,,,\r\n");
+    QTest::addRow("LF kept as LF")
+        << QStringList{u"a\nb"_s} << QByteArray("\"a\nb\",,,,,,,,,,,,,,,\r\n");
+    QTest::addRow("CR LF inside kept")
+        << QStringList{u"a\r\nb"_s} << QByteArray("\"a\r\nb\",,,,,,,,,,,,,,,\r\n");
+    QTest::addRow("last field quoted") << QStringList(15, QString()) + QStringList{u"x,y"_s}
+                                       << QByteArray(",,,,,,,,,,,,,,,\"x,y\"\r\n");
+    // Whole-file comparison: starts with the header's 'i', so there is no byte order mark.
+    QTest::addRow("Japanese as UTF-8, no BOM")
+        << QStringList{QString(), QString(), u"山田 花子"_s, u"居室"_s}
+        << QByteArray(",,\xe5\xb1\xb1\xe7\x94\xb0 \xe8\x8a\xb1\xe5\xad\x90,"
+                      "\xe5\xb1\x85\xe5\xae\xa4,,,,,,,,,,,,\r\n");
+}
+
+void TestCsvLog::row_bytes()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QByteArray, row);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"log.csv"_s);
+    append_report_csv(path, record_of(values));
+    QCOMPARE(read_bytes(path), QByteArray(HEADER + row));
+}
+
+void TestCsvLog::existing_log_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("lead");
+
+    QTest::addRow("empty file gets no header") << QByteArray() << QByteArray();
+    QTest::addRow("ends with CR LF") << QByteArray(HEADER + "x,y\r\n") << QByteArray();
+    QTest::addRow("ends with LF alone") << QByteArray("x\n") << QByteArray();
+    QTest::addRow("ends without line end") << QByteArray("x,y") << QByteArray("\r\n");
+    QTest::addRow("ends with CR alone") << QByteArray("x\r") << QByteArray("\r\n");
+    QTest::addRow("ends in a quoted LF, still a line end") << QByteArray("\"x\n") << QByteArray();
+    QTest::addRow("not text, left as it is")
+        << QByteArray("\xef\xbb\xbf\xff\x00z", 6) << QByteArray("\r\n");
+}
+
+void TestCsvLog::existing_log()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, lead);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"log.csv"_s);
+    write_bytes(path, before);
+    append_report_csv(path, record_of({u"2024-05-01"_s, u"09:05"_s}));
+    QCOMPARE(read_bytes(path), QByteArray(before + lead + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n"));
+}
+
+void TestCsvLog::failure_leaves_no_trace_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("error");
+
+    QTest::addRow("missing folder") << QString() << u"no such folder/log.csv"_s << ENOENT;
+    QTest::addRow("folder at the path") << u"folder"_s << u"log.csv"_s << EISDIR;
+    QTest::addRow("path through a regular file") << u"file"_s << u"plain/log.csv"_s << ENOTDIR;
+    QTest::addRow("device that is always full") << QString() << u"/dev/full"_s << ENOSPC;
+}
+
+void TestCsvLog::failure_leaves_no_trace()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, path);
+    QFETCH(int, error);
+    if (path.startsWith(u'/') && !QFileInfo::exists(path))
+        QSKIP("this system has no such device");
+
+    QTemporaryDir dir;
+    const QString target = path.startsWith(u'/') ? path : dir.filePath(path);
+    if (setup == u"folder") {
+        QVERIFY(QDir(dir.path()).mkpath(u"log.csv"_s));
+        write_bytes(dir.filePath(u"log.csv/inside.txt"_s), "kept\r\n");
+    } else if (setup == u"file") {
+        write_bytes(dir.filePath(u"plain"_s), "not a folder");
+    }
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    try {
+        append_report_csv(target, record_of({u"2024-05-01"_s, u"09:05"_s, u"山田"_s}));
+        QFAIL("the append did not fail");
+    } catch (const ReportError& failure) {
+        QVERIFY2(failure.description().contains(target), qPrintable(failure.description()));
+        QVERIFY2(failure.description().contains(qt_error_string(error)),
+                 qPrintable(failure.description()));
+    }
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestCsvLog::disk_full_part_way_data()
+{
+    QTest::addColumn<QByteArray>("before"); // empty: no log before the save
+
+    QTest::addRow("existing log stays as it was")
+        << QByteArray(HEADER + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n");
+    QTest::addRow("new log is removed again") << QByteArray();
+}
+
+void TestCsvLog::disk_full_part_way()
+{
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"disk"_s);
+    QVERIFY(QDir().mkpath(disk));
+    const SmallDisk small_disk(disk);
+    if (!small_disk.mounted())
+        QSKIP("mounting a small tmpfs is not permitted here");
+
+    const QString path = disk + u"/log.csv"_s;
+    if (!before.isEmpty())
+        write_bytes(path, before);
+    // Fill the disk to a few pages short, so the row's first bytes fit and the rest do not.
+    const qint64 keep_free = 8192;
+    write_bytes(disk + u"/filler"_s,
+                QByteArray(QStorageInfo(disk).bytesAvailable() - keep_free, 'f'));
+    const qint64 free_bytes = QStorageInfo(disk).bytesAvailable();
+    QVERIFY2(free_bytes > 0, "the fixture left no room for a partial write");
+
+    const QStringList values(qsizetype(FIELDS.size()), QString(4096, u'長'));
+    QVERIFY(values.join(QString()).toUtf8().size() > free_bytes);
+    try {
+        append_report_csv(path, record_of(values));
+        QFAIL("the append did not fail");
+    } catch (const ReportError& failure) {
+        QVERIFY2(failure.description().contains(path), qPrintable(failure.description()));
+        QVERIFY2(failure.description().contains(qt_error_string(ENOSPC)),
+                 qPrintable(failure.description()));
+    }
+    if (before.isEmpty())
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(read_bytes(path), before);
+}
+
+void TestCsvLog::two_writers_at_once()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"log.csv"_s);
+    const QStringList writers{u"A"_s, u"B"_s};
+    std::array<QProcess, 2> processes;
+    for (std::size_t w = 0; w < processes.size(); ++w) {
+        processes[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processes[w].start(QCoreApplication::applicationFilePath(),
+                           {QString::fromLatin1(APPEND_MODE), path, writers[qsizetype(w)]});
+    }
+    for (QProcess& process : processes) {
+        QVERIFY(process.waitForFinished(240'000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    std::optional<QList<QStringList>> rows = parse_csv(read_bytes(path));
+    QVERIFY2(rows, "the log is not well-formed CSV");
+    // The header comes first if at all: only the program that created the log writes it.
+    if (!rows->isEmpty() && rows->front() == header_keys())
+        rows->removeFirst();
+    QCOMPARE(rows->size(), 2 * RECORDS_PER_WRITER);
+    QMap<QString, int> next_index;
+    for (const QStringList& row : *rows) {
+        const QString writer = row.value(0).section(u' ', 0, 0);
+        QVERIFY2(writers.contains(writer), qPrintable(row.value(0).left(40)));
+        const int index = next_index[writer]++;
+        QCOMPARE(row, writer_values(writer, index));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], APPEND_MODE) == 0)
+        return append_records(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestCsvLog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_csv_log.moc"

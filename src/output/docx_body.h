@@ -1,0 +1,17 @@
+// The main document part: each block one paragraph of one run, on an A4 portrait page.
+#pragma once
+
+#include "output/docx_blocks.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// The text with every character that XML 1.0 cannot hold (C0 controls other than tab, LF and CR,
+// U+FFFE, U+FFFF, unpaired surrogates) replaced by U+FFFD.
+QString xml_safe_text(QStringView text);
+
+// word/document.xml for the blocks. Inside a run, LF, CR LF and a lone CR each become one <w:br/>
+// and a tab a <w:tab/>; an empty block is a paragraph with one empty run.
+QByteArray document_xml(const QList<DocxBlock>& blocks);

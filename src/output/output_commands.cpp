@@ -7,7 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 struct OutputCommand
 {
@@ -45,13 +46,12 @@ void run_save_csv(const ReportRecord& record, ReportDialogs& dialogs)
 {
     using namespace command_texts;
     // The log is appended to, never replaced, so there is nothing to confirm.
-    const OutputCommand command{
-        {CSV_SUFFIX.toString(), CSV_FILTER.toString(), file_name_safe(suggested_csv_name(record)),
-         false},
-        CSV_DONE_TITLE,
-        CSV_DONE_MESSAGE,
-        CSV_FAILURE,
-        &append_report_csv};
+    const OutputCommand command{{CSV_SUFFIX.toString(), CSV_FILTER.toString(),
+                                 file_name_safe(suggested_csv_name(record)), false},
+                                CSV_DONE_TITLE,
+                                CSV_DONE_MESSAGE,
+                                CSV_FAILURE,
+                                &append_report_csv};
     run_output_command(command, record, dialogs);
 }
 

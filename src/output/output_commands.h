@@ -6,7 +6,8 @@
 
 #include <QStringView>
 
-namespace command_texts {
+namespace command_texts
+{
 inline constexpr QStringView ERROR_TITLE = u"エラー";
 inline constexpr QStringView CSV_DONE_TITLE = u"保存";
 inline constexpr QStringView CSV_DONE_MESSAGE = u"CSVに保存しました。";

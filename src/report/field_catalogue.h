@@ -41,9 +41,9 @@ inline constexpr std::array<Field, 16> FIELDS{{
 }};
 
 inline constexpr std::array<QStringView, 17> CATEGORIES{
-    u"転倒", u"転落", u"誤嚥",   u"誤薬",       u"服薬忘れ",     u"異食",
-    u"窒息", u"外傷", u"骨折",   u"熱傷",       u"感染",         u"徘徊",
-    u"暴言・暴力",    u"機器トラブル", u"食事関連", u"排泄関連", u"その他",
+    u"転倒",       u"転落",         u"誤嚥",     u"誤薬",     u"服薬忘れ", u"異食",
+    u"窒息",       u"外傷",         u"骨折",     u"熱傷",     u"感染",     u"徘徊",
+    u"暴言・暴力", u"機器トラブル", u"食事関連", u"排泄関連", u"その他",
 };
 
 inline constexpr std::array<QStringView, 7> MULTILINE_FIELDS{

@@ -2,8 +2,7 @@
 
 ReportError::ReportError(QString description)
     : m_description(std::move(description)), m_utf8(m_description.toUtf8())
-{
-}
+{}
 
 QString describe_failure(const std::exception& failure)
 {

@@ -1,4 +1,5 @@
-// One gathered report: field key to value. A plain value, made by one command and dropped at its end.
+// One gathered report: field key to value. A plain value, made by one command and dropped at its
+// end.
 #pragma once
 
 #include <QMap>

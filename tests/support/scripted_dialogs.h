@@ -11,7 +11,11 @@ class ScriptedDialogs : public ReportDialogs
 public:
     struct Shown
     {
-        enum Kind { Information, Error } kind;
+        enum Kind
+        {
+            Information,
+            Error
+        } kind;
         QString title;
         QString message;
     };

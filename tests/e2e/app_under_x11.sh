@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real program on a real X server, driven by keyboard and mouse as a person would: it opens its
+# window, a report saved through Qt's file dialog lands in the CSV log, and one exported lands as a
+# Word document. Usage: app_under_x11.sh PROGRAM
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup()
+{
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+fail()
+{
+    echo "FAIL: $*" >&2
+    command -v xwd >/dev/null && xwd -root -silent >"$work/screen.xwd" 2>/dev/null &&
+        cp "$work/screen.xwd" "${TMPDIR:-/tmp}/app_under_x11-failure.xwd" &&
+        echo "screen saved to ${TMPDIR:-/tmp}/app_under_x11-failure.xwd" >&2
+    exit 1
+}
+# Waits until the focused window has this title.
+wait_for_focus()
+{
+    local title=$1
+    for _ in $(seq 100); do
+        local focused
+        focused=$(xdotool getwindowfocus 2>/dev/null) || true
+        [ -n "$focused" ] && [ "$(xdotool getwindowname "$focused" 2>/dev/null)" = "$title" ] &&
+            return 0
+        sleep 0.1
+    done
+    fail "no window titled '$title' got the focus"
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Started in an empty folder with the C locale: Qt's own texts must still be Japanese.
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= LANG=C LC_ALL=C "$program") \
+    >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --class komorebi-memo 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "the window did not open"
+[ "$(xdotool getwindowname "$window")" = "事故報告書作成アプリ　こもれびメモ" ] || fail "title"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
+
+# A click into the place's entry (the fifth row), then the text.
+xdotool mousemove --window "$window" 450 137 click 1
+sleep 0.3
+xdotool type --delay 5 'Dining room, 2F'
+
+xdotool mousemove --window "$window" 40 698 click 1
+wait_for_focus '名前を付けて保存'
+xdotool key ctrl+a
+xdotool type --delay 5 "$work/log"
+xdotool key Return
+wait_for_focus '保存'
+xdotool key Return
+
+today=$(date +%F)
+expected="incident_date,incident_time,resident_name,location,reporter,category,severity,timeline,initial_action,family_contact,medical_contact,cause_person,cause_staff,cause_environment,cause_system,prevention_plan"
+[ -f "$work/log.csv" ] || fail "no CSV log was written"
+header=$(head -n1 "$work/log.csv")
+[ "$header" = "$expected"$'\r' ] || fail "header: $header"
+row=$(sed -n 2p "$work/log.csv")
+[[ "$row" == "$today,"??:??",,\"Dining room, 2F\",,,,,,,,,,,,"$'\r' ]] || fail "row: $row"
+
+xdotool mousemove --window "$window" 160 698 click 1
+wait_for_focus '名前を付けて保存'
+xdotool key ctrl+a
+xdotool type --delay 5 "$work/report"
+xdotool key Return
+wait_for_focus '出力完了'
+xdotool key Return
+[ "$(head -c2 "$work/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
+
+kill -0 "$app_pid" || fail "the program ended on its own"
+echo "1 passed, 0 failed"

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Start-up, memory and save costs against the toolkit's own floor, side by side in one run.
+# Prints a table and exits non-zero when a bound is missed. Usage: ./bench.sh [runs per side]
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+ensure_packages "${RUN_PACKAGES[@]}" xvfb xauth libbenchmark-dev
+configure_and_build build
+runs=${1:-15}
+bin=build/bin
+work=$(mktemp -d)
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORMTHEME=
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# 1 and 2: process start to first painted frame, and the peak resident set, alternating the two.
+for _ in $(seq "$runs"); do
+    for side in app floor; do
+        STARTUP_T0_NS=$(date +%s%N) "$bin/bench_startup_probe" "$side" 2>/dev/null |
+            sed -n "s/^startup_ms=\([0-9.]*\) maxrss_kb=\([0-9]*\)/\1 \2/p" >>"$work/$side"
+    done
+done
+app_ms=$(cut -d' ' -f1 "$work/app" | median)
+floor_ms=$(cut -d' ' -f1 "$work/floor" | median)
+app_kb=$(cut -d' ' -f2 "$work/app" | median)
+floor_kb=$(cut -d' ' -f2 "$work/floor" | median)
+
+# 3 and 4: Google Benchmark figures, as CSV rows of name,iterations,real,cpu,unit.
+"$bin/bench_csv" --benchmark_format=csv --benchmark_repetitions=15 2>/dev/null >"$work/csv"
+"$bin/bench_docx" --benchmark_format=csv 2>/dev/null >"$work/docx"
+"$bin/bench_gather" --benchmark_format=csv 2>/dev/null >"$work/gather"
+figure() # file, name pattern, column (3 real, 4 cpu)
+{
+    grep -E "^\"$2\"" "$1" | head -n1 | cut -d, -f"$3"
+}
+csv_empty_real=$(figure "$work/csv" 'append_to_log/log_bytes:0/repeats:[0-9]+/real_time_median' 3)
+csv_big_real=$(figure "$work/csv" 'append_to_log/log_bytes:1073741824/repeats:[0-9]+/real_time_median' 3)
+csv_empty_cpu=$(figure "$work/csv" 'append_to_log/log_bytes:0/repeats:[0-9]+/real_time_median' 4)
+csv_big_cpu=$(figure "$work/csv" 'append_to_log/log_bytes:1073741824/repeats:[0-9]+/real_time_median' 4)
+docx_typical=$(figure "$work/docx" 'export_typical[^"]*' 3)
+docx_long=$(figure "$work/docx" 'export_long_answers[^"]*' 3)
+gather=$(figure "$work/gather" 'gather_large_answers[^"]*' 3)
+
+failed=0
+check() # description, awk condition
+{
+    if awk "BEGIN { exit !($2) }"; then echo "ok    $1"; else echo "MISS  $1"; failed=1; fi
+}
+ratio=$(awk "BEGIN { printf \"%.3f\", $app_ms / $floor_ms }")
+memory_mib=$(awk "BEGIN { printf \"%.1f\", ($app_kb - $floor_kb) / 1024 }")
+csv_ratio_real=$(awk "BEGIN { printf \"%.2f\", $csv_big_real / $csv_empty_real }")
+csv_ratio_cpu=$(awk "BEGIN { printf \"%.2f\", $csv_big_cpu / $csv_empty_cpu }")
+
+cat <<TABLE
+$(date +%F), $(nproc) cores, $runs runs per side
+
+| measure | ours | floor / base | ratio or difference |
+|---|---|---|---|
+| start-up to first frame (median) | $app_ms ms | $floor_ms ms | × $ratio |
+| peak resident set (median) | $((app_kb / 1024)) MiB | $((floor_kb / 1024)) MiB | + $memory_mib MiB |
+| CSV save, 1 GiB log vs empty (wall, median) | $csv_big_real µs | $csv_empty_real µs | × $csv_ratio_real |
+| CSV save, 1 GiB log vs empty (CPU, median) | $csv_big_cpu µs | $csv_empty_cpu µs | × $csv_ratio_cpu |
+| Word export, typical report | $docx_typical ms | | |
+| Word export, 7 answers of 100 KiB | $docx_long ms | | |
+| gathering, 7 answers of 100 KiB | $gather ms | | |
+
+TABLE
+check "start-up at most 1.15 × the floor" "$ratio <= 1.15"
+check "peak memory at most 8 MiB above the floor" "$memory_mib <= 8"
+# The sync to disk dominates the wall time and varies run to run; the CPU time shows the work.
+check "CSV save on a 1 GiB log within 1.1 × of an empty one (CPU)" "$csv_ratio_cpu <= 1.1"
+check "typical Word export under 20 ms" "$docx_typical < 20"
+exit $failed

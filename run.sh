@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}"
-configure_and_build
+configure_and_build build
 exec build/bin/komorebi-memo

@@ -1,10 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing on Debian 12, builds, and runs every test; non-zero on any failure.
+# Installs what is missing on Debian 12, builds, and runs every check; non-zero on any failure:
+# formatting, the test suite (plain and under AddressSanitizer/UBSan/LeakSanitizer), the fuzz
+# targets for a bounded time, and the Debian package. FUZZ_SECONDS (default 60) sets the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-configure_and_build -DKOMOREBI_WERROR=$werror
+stage() { echo; echo "=== $* ($(date +%T))"; }
+
+stage "formatting"
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+stage "build and test"
+configure_and_build build -DKOMOREBI_WERROR=$werror
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+stage "build and test with sanitizers"
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKOMOREBI_SANITIZE=ON \
+    -DKOMOREBI_BENCH=OFF -DKOMOREBI_WERROR=$werror
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+stage "fuzzing"
+fuzz/run.sh "${FUZZ_SECONDS:-60}"
+
+stage "package"
+tests/packaging/install_deb.sh build
+
+stage "all checks passed"

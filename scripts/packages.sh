@@ -4,7 +4,7 @@
 RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
     qt6-translations-l10n fonts-noto-cjk)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-utils
-    libbenchmark-dev)
+    libbenchmark-dev clang clang-format libclang-rt-14-dev git)
 
 ensure_packages()
 {
@@ -23,8 +23,11 @@ ensure_packages()
         "${missing[@]}"
 }
 
+# configure_and_build FOLDER [cmake options...]
 configure_and_build()
 {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build build -j"$(nproc)"
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$folder" -j"$(nproc)"
 }

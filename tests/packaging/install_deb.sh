@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, installs it, starts the installed program
+# offscreen, and removes the package again. Usage: install_deb.sh BUILD_FOLDER
+set -euo pipefail
+build=$(cd "$1" && pwd)
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/komorebi-memo_*.deb | head -n1)
+dpkg-deb -f "$deb" Depends | grep -q fonts-noto-cjk || { echo "FAIL: no font dependency"; exit 1; }
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq komorebi-memo >/dev/null' EXIT
+[ -x /usr/bin/komorebi-memo ] || { echo "FAIL: /usr/bin/komorebi-memo missing"; exit 1; }
+entry=/usr/share/applications/komorebi-memo.desktop
+grep -q '^Name\[ja\]=こもれびメモ$' "$entry" && grep -q '^Categories=Office;$' "$entry" ||
+    { echo "FAIL: desktop entry"; exit 1; }
+# Still running after a few seconds means it started and is in its event loop.
+set +e
+QT_QPA_PLATFORM=offscreen timeout 4 /usr/bin/komorebi-memo >/dev/null 2>&1
+rc=$?
+set -e
+[ "$rc" -eq 124 ] || { echo "FAIL: the installed program ended with $rc"; exit 1; }
+echo "package installs and starts: 1 passed, 0 failed"

@@ -1,6 +1,8 @@
 // Writes the main document part with QXmlStreamWriter, so user text is escaped by the writer.
 #include "output/docx_body.h"
 
+#include "report/report_error.h"
+
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -139,5 +141,8 @@ QByteArray document_xml(const QList<DocxBlock>& blocks)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
+    // The writer drops text it cannot encode rather than fail; a report must never lose words.
+    if (xml.hasError())
+        throw ReportError(u"文書の XML を書けませんでした"_s);
     return bytes;
 }

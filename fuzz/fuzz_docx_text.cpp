@@ -1,0 +1,289 @@
+// Random texts in every field of a record, through the whole Word writer and back: the package
+// opens, every part is well-formed XML, and each paragraph reads back as the text it was given,
+// with only the characters XML cannot hold replaced and line ends made breaks.
+//
+// Input: a first byte below 0x80 is the delimiter and the rest is UTF-8; from 0x80 up, the rest
+// is UTF-16LE (lone surrogates, U+FFFE and U+FFFF can occur) and the delimiter is the unit of the
+// byte's low seven bits. Split on the delimiter, the input gives the sixteen values in catalogue
+// order, the last taking whatever is left.
+#include "docx_reader.h"
+#include "output/docx_blocks.h"
+#include "output/docx_writer.h"
+#include "report/report_error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <zip.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr std::array<QStringView, 16> KEYS{
+    u"incident_date",  u"incident_time",     u"resident_name",   u"location",
+    u"reporter",       u"category",          u"severity",        u"timeline",
+    u"initial_action", u"family_contact",    u"medical_contact", u"cause_person",
+    u"cause_staff",    u"cause_environment", u"cause_system",    u"prevention_plan",
+};
+
+const QDateTime EXPORTED_AT(QDate(2024, 5, 17), QTime(9, 5));
+
+// The UTF-16 code units, so that lone surrogates and controls show as what they are.
+QByteArray units(const QString& text)
+{
+    QByteArray out;
+    for (QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0') + ' ';
+    return out;
+}
+
+[[noreturn]] void fail(const char* what, const ReportRecord& record, const QString& detail = {})
+{
+    std::fprintf(stderr, "PROPERTY FAILED: %s\n", what);
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        std::fprintf(stderr, "  %s: %s\n", it.key().toUtf8().constData(),
+                     units(it.value()).constData());
+    }
+    std::fprintf(stderr, "  detail: %s\n", detail.toUtf8().constData());
+    std::abort();
+}
+
+ReportRecord split_input(const uint8_t* data, size_t size)
+{
+    ReportRecord record;
+    if (size == 0)
+        return record;
+    QString text;
+    QChar delimiter;
+    if (data[0] < 0x80) {
+        delimiter = QChar(char16_t(data[0]));
+        text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    } else {
+        delimiter = QChar(char16_t(data[0] & 0x7F));
+        const size_t units = (size - 1) / 2;
+        text.resize(qsizetype(units));
+        for (size_t i = 0; i < units; ++i)
+            text[qsizetype(i)] = QChar(char16_t(data[1 + 2 * i] | (data[2 + 2 * i] << 8)));
+    }
+    // Not QString::split: a delimiter of a lone surrogate or a pair half must cut exactly there.
+    qsizetype start = 0;
+    for (qsizetype k = 0; k < qsizetype(KEYS.size()); ++k) {
+        qsizetype cut = k + 1 < qsizetype(KEYS.size()) ? text.indexOf(delimiter, start) : -1;
+        if (cut < 0)
+            cut = text.size();
+        record.insert(KEYS[k].toString(), text.sliced(start, cut - start));
+        start = qMin(cut + 1, text.size());
+    }
+    return record;
+}
+
+// The twenty paragraphs of the report, as the layout of the form's paper version has them.
+QList<DocxBlock> expected_blocks(const ReportRecord& r)
+{
+    const auto v = [&r](const char16_t* key) { return r.value(QString::fromUtf16(key)); };
+    const auto a = [&v](const char16_t* key) {
+        const QString text = v(key);
+        return text.isEmpty() ? u"（未入力）"_s : text;
+    };
+    const auto plain = [](const QString& text) { return DocxBlock{BlockStyle::Plain, text}; };
+    return {
+        {BlockStyle::Heading1, u"事故報告書"_s},
+        plain(u"発生日："_s + v(u"incident_date") + u"　時刻："_s + v(u"incident_time")),
+        plain(u"利用者："_s + v(u"resident_name") + u"　場所："_s + v(u"location")),
+        plain(u"発見者／当事者："_s + v(u"reporter")),
+        plain(u"事故種別："_s + v(u"category") + u"　重症度："_s + v(u"severity")),
+        plain(u"家族連絡："_s + v(u"family_contact") + u"　医療連携："_s + v(u"medical_contact")),
+        {BlockStyle::Heading2, u"発生状況（時系列）"_s},
+        plain(a(u"timeline")),
+        {BlockStyle::Heading2, u"初期対応"_s},
+        plain(a(u"initial_action")),
+        {BlockStyle::Heading2, u"原因分析"_s},
+        plain(u"本人要因："_s + a(u"cause_person")),
+        plain(u"職員要因："_s + a(u"cause_staff")),
+        plain(u"環境要因："_s + a(u"cause_environment")),
+        plain(u"制度・手順要因："_s + a(u"cause_system")),
+        {BlockStyle::Heading2, u"再発防止策"_s},
+        plain(a(u"prevention_plan")),
+        plain(QString()),
+        plain(u"責任者確認："_s + QString(18, QChar(0xFF3F))),
+        plain(u"作成日時：2024-05-17 09:05"_s),
+    };
+}
+
+// What a reader of the paragraph gets: characters outside XML 1.0 as U+FFFD, and CR LF, lone CR
+// and LF each as one LF.
+QString read_back_text(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text[i];
+            out += text[++i];
+        } else if (c == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (QChar::isSurrogate(c) || (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE ||
+                   c == 0xFFFF) {
+            out += QChar(QChar::ReplacementCharacter);
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+QString style_name(BlockStyle style)
+{
+    switch (style) {
+    case BlockStyle::Heading1:
+        return u"Heading1"_s;
+    case BlockStyle::Heading2:
+        return u"Heading2"_s;
+    case BlockStyle::Plain:
+        break;
+    }
+    return {};
+}
+
+struct Entry
+{
+    QString name;
+    QByteArray data;
+};
+
+// The entries of a zip held in memory, checked for consistency; empty error when it reads.
+QList<Entry> read_zip(const QByteArray& bytes, QString& error)
+{
+    QList<Entry> entries;
+    zip_error_t zip_error;
+    zip_error_init(&zip_error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zip_error);
+    zip_t* archive =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zip_error) : nullptr;
+    if (!archive) {
+        error = QString::fromLocal8Bit(zip_error_strerror(&zip_error));
+        zip_error_fini(&zip_error);
+        if (source)
+            zip_source_free(source);
+        return entries;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && error.isEmpty(); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_file_t* file = nullptr;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0)
+            file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file) {
+            error = QString::fromLocal8Bit(zip_strerror(archive));
+            break;
+        }
+        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
+        if (zip_fread(file, data.data(), stat.size) != zip_int64_t(stat.size))
+            error = QString::fromLocal8Bit(zip_file_strerror(file));
+        zip_fclose(file);
+        entries.append({QString::fromUtf8(stat.name), data});
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+// The parts other than the main document do not depend on the record: read once, then held to
+// the bytes they had.
+QMap<QString, QByteArray>& fixed_parts()
+{
+    static QMap<QString, QByteArray> parts;
+    return parts;
+}
+
+const QString MAIN_DOCUMENT = u"word/document.xml"_s;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const ReportRecord record = split_input(data, size);
+    const QList<DocxBlock> expected = expected_blocks(record);
+
+    const QList<DocxBlock> composed = report_blocks(record, EXPORTED_AT);
+    if (composed != expected) {
+        for (qsizetype i = 0; i < qMax(composed.size(), expected.size()); ++i) {
+            if (i >= composed.size() || i >= expected.size() || composed[i] != expected[i])
+                fail("composed blocks differ", record, u"block "_s + QString::number(i + 1));
+        }
+    }
+
+    QByteArray package;
+    try {
+        package = report_docx_bytes(record, EXPORTED_AT);
+    } catch (const ReportError& error) {
+        fail("the writer refused the record", record, error.description());
+    }
+
+    QString zip_error;
+    const QList<Entry> entries = read_zip(package, zip_error);
+    if (!zip_error.isEmpty())
+        fail("package does not read as a zip", record, zip_error);
+    if (entries.isEmpty() || entries.first().name != u"[Content_Types].xml")
+        fail("[Content_Types].xml is not the first entry", record);
+
+    QByteArray document;
+    bool first_run = fixed_parts().isEmpty();
+    qsizetype fixed_seen = 0;
+    for (const Entry& entry : entries) {
+        if (entry.name == MAIN_DOCUMENT) {
+            if (!document.isNull())
+                fail("two main documents", record);
+            document = entry.data;
+            continue;
+        }
+        if (first_run) {
+            const ParsedXml parsed = parse_xml(entry.data);
+            if (!parsed.error.isEmpty())
+                fail("template part is not well-formed", record,
+                     entry.name + u": "_s + parsed.error);
+            fixed_parts().insert(entry.name, entry.data);
+        } else if (fixed_parts().value(entry.name) != entry.data) {
+            fail("template part changed between reports", record, entry.name);
+        }
+        ++fixed_seen;
+    }
+    if (!first_run && fixed_seen != fixed_parts().size())
+        fail("template parts went missing", record);
+    if (document.isNull())
+        fail("no main document", record);
+
+    const ParsedXml parsed = parse_xml(document);
+    if (!parsed.error.isEmpty())
+        fail("main document is not well-formed", record, parsed.error);
+    const QList<ReadParagraph> paragraphs = read_paragraphs(parsed.root);
+    if (paragraphs.size() != expected.size())
+        fail("wrong number of paragraphs", record, QString::number(paragraphs.size()));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const ReadParagraph& p = paragraphs[i];
+        const QString where = u"paragraph "_s + QString::number(i + 1);
+        if (p.style != style_name(expected[i].style))
+            fail("wrong paragraph style", record, where + u": "_s + p.style);
+        if (p.text != read_back_text(expected[i].text))
+            fail("paragraph text differs", record, where + u": "_s + p.text);
+        if (p.runs != 1 || p.formatted_runs != 0)
+            fail("paragraph is not one plain run", record, where);
+        if (p.raw_controls != 0 || p.unpreserved_texts != 0 || !p.other_elements.isEmpty())
+            fail("run holds raw controls, unpreserved text or strange elements", record, where);
+    }
+    return 0;
+}

@@ -22,6 +22,12 @@ void ModalDriver::then(Step step)
 void ModalDriver::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
+    // A failed step must not leave a dialog waiting for a person: close what is open.
+    if (QTest::currentTestFailed()) {
+        if (modal)
+            modal->close();
+        return;
+    }
     if (!modal || modal == m_last || !modal->isVisible() || m_steps.isEmpty())
         return;
     m_last = modal;
@@ -36,7 +42,10 @@ ModalDriver::Step ModalDriver::type_path_and_accept(const QString& path)
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
+        // Queued: the dialog may open another modal (the question before replacing a file), and
+        // the driver's timer must be free to work it.
+        QMetaObject::invokeMethod(
+            name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
     };
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,7 @@ private slots:
     void commands_keep_the_form_data();
     void commands_keep_the_form();
     void save_through_the_real_dialog();
+    void export_through_the_real_dialog();
     void cancel_the_real_dialog();
 };
 
@@ -127,6 +129,38 @@ void TestReportCommands::save_through_the_real_dialog()
         QDate::currentDate().toString(u"yyyy-MM-dd"_s).toUtf8() +
         ",00:00,,\"\xE9\xA3\x9F\xE5\xA0\x82, 2\xE9\x9A\x8E\",,,,,,,,,,,,\r\n";
     QCOMPARE(read_file(path + u".csv"_s), expected);
+}
+
+void TestReportCommands::export_through_the_real_dialog()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"報告.docx"_s);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    ReportApp window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // A document of that name exists: the dialog asks before it is replaced.
+    QString question;
+    QString title;
+    QString text;
+    ModalDriver driver;
+    driver.then(ModalDriver::type_path_and_accept(path));
+    driver.then([&question](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY2(box, "expected the question whether to replace the file");
+        question = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    driver.then(ModalDriver::read_and_close_message(&title, &text));
+    QTest::mouseClick(button(window, u"Word報告書出力"), Qt::LeftButton);
+    QVERIFY(driver.done());
+    QVERIFY(!question.isEmpty());
+    QCOMPARE(title, u"出力完了"_s);
+    QCOMPARE(text, u"Word報告書を出力しました。"_s);
+    QVERIFY(read_file(path).startsWith("PK\x03\x04"));
 }
 
 void TestReportCommands::cancel_the_real_dialog()

@@ -16,8 +16,9 @@ void prepare_application(QApplication& app)
     // Qt's base texts alone where the system keeps them apart (Linux), else the combined catalogue
     // that a Windows deployment carries. A missing one leaves Qt's English texts; nothing breaks.
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString& catalogue : {u"qtbase"_s, u"qt"_s}) {
-        if (translator->load(japanese, catalogue, u"_"_s, folder)) {
+    // By file name: a locale would first probe for script and country variants that do not exist.
+    for (const QString& catalogue : {u"qtbase_ja"_s, u"qt_ja"_s}) {
+        if (translator->load(catalogue, folder)) {
             QApplication::installTranslator(translator);
             return;
         }

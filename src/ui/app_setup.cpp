@@ -1,6 +1,8 @@
 #include "ui/app_setup.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -12,6 +14,16 @@ void prepare_application(QApplication& app)
     QApplication::setStyle(u"Fusion"_s);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);
+#ifndef Q_OS_WIN
+    // One family that holds Latin and Japanese alike, so every text is drawn from one font and
+    // start-up pays no fallback look-up per script; where it is missing, the default stays.
+    const QString japanese_family = u"Noto Sans CJK JP"_s;
+    if (QFontDatabase::hasFamily(japanese_family)) {
+        QFont font = QApplication::font();
+        font.setFamilies({japanese_family});
+        QApplication::setFont(font);
+    }
+#endif
     auto* translator = new QTranslator(&app);
     // Qt's base texts alone where the system keeps them apart (Linux), else the combined catalogue
     // that a Windows deployment carries. A missing one leaves Qt's English texts; nothing breaks.

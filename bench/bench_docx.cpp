@@ -1,7 +1,7 @@
 // The cost of one export, whole (composition, zip, save with its sync) and in memory, for a
 // typical report and for answers long enough to show how the cost follows the text.
 #include "output/docx_writer.h"
-#include "report/field_catalogue.h"
+#include "typical_report.h"
 
 #include <QTemporaryDir>
 
@@ -13,32 +13,6 @@ namespace
 {
 
 const QDateTime EXPORTED_AT(QDate(2024, 5, 1), QTime(10, 0));
-
-ReportRecord typical_record()
-{
-    const QStringList values{
-        u"2024-05-01"_s,
-        u"09:05"_s,
-        u"山田 花子"_s,
-        u"2階 居室"_s,
-        u"佐藤"_s,
-        u"転倒"_s,
-        u"軽微"_s,
-        u"9:00 起床介助の後、車椅子へ移る際に膝から崩れた。\n9:05 発見、声かけに応答あり。"_s,
-        u"看護師が外傷の有無を確認し、居室で安静にした。"_s,
-        u"済"_s,
-        u"要"_s,
-        u"起床直後でふらつきがあった。"_s,
-        u"移乗を一人で介助した。"_s,
-        u"床が濡れていた、照明が暗かった"_s,
-        u"起床時の移乗手順が決まっていない。"_s,
-        u"起床直後の移乗は二人で行い、床の点検を朝の申し送りに加える。"_s,
-    };
-    ReportRecord record;
-    for (std::size_t i = 0; i < FIELDS.size(); ++i)
-        record.insert(FIELDS[i].key.toString(), values[qsizetype(i)]);
-    return record;
-}
 
 // The typical record with each of the seven answers grown to the given UTF-8 size: sentences
 // picked in a varied order with changing times, one line break after each, as staff write them,

@@ -22,7 +22,8 @@ namespace
 constexpr QStringView window_title = u"事故報告書作成アプリ　こもれびメモ";
 constexpr QStringView hint_text =
     u"事実を優先して入力してください。文章整形は出力後でも構いません。";
-constexpr QStringView credit_text = u"Komorebi Memo — accident reports, written while the facts are fresh";
+constexpr QStringView credit_text =
+    u"Komorebi Memo — accident reports, written while the facts are fresh";
 constexpr int label_characters = 28;
 
 QLabel* make_label(QStringView text, QWidget* parent)

@@ -18,8 +18,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <zip.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -158,50 +156,6 @@ QString style_name(BlockStyle style)
     return {};
 }
 
-struct Entry
-{
-    QString name;
-    QByteArray data;
-};
-
-// The entries of a zip held in memory, checked for consistency; empty error when it reads.
-QList<Entry> read_zip(const QByteArray& bytes, QString& error)
-{
-    QList<Entry> entries;
-    zip_error_t zip_error;
-    zip_error_init(&zip_error);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zip_error);
-    zip_t* archive =
-        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zip_error) : nullptr;
-    if (!archive) {
-        error = QString::fromLocal8Bit(zip_error_strerror(&zip_error));
-        zip_error_fini(&zip_error);
-        if (source)
-            zip_source_free(source);
-        return entries;
-    }
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && error.isEmpty(); ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        zip_file_t* file = nullptr;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0)
-            file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file) {
-            error = QString::fromLocal8Bit(zip_strerror(archive));
-            break;
-        }
-        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
-        if (zip_fread(file, data.data(), stat.size) != zip_int64_t(stat.size))
-            error = QString::fromLocal8Bit(zip_file_strerror(file));
-        zip_fclose(file);
-        entries.append({QString::fromUtf8(stat.name), data});
-    }
-    zip_discard(archive);
-    return entries;
-}
-
 // The parts other than the main document do not depend on the record: read once, then held to
 // the bytes they had.
 QMap<QString, QByteArray>& fixed_parts()
@@ -234,31 +188,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("the writer refused the record", record, error.description());
     }
 
-    QString zip_error;
-    const QList<Entry> entries = read_zip(package, zip_error);
-    if (!zip_error.isEmpty())
-        fail("package does not read as a zip", record, zip_error);
-    if (entries.isEmpty() || entries.first().name != u"[Content_Types].xml")
+    const ReadPackage read = read_package_bytes(package);
+    if (!read.error.isEmpty())
+        fail("package does not read as a zip", record, read.error);
+    if (read.names.isEmpty() || read.names.first() != u"[Content_Types].xml")
         fail("[Content_Types].xml is not the first entry", record);
 
     QByteArray document;
     bool first_run = fixed_parts().isEmpty();
     qsizetype fixed_seen = 0;
-    for (const Entry& entry : entries) {
-        if (entry.name == MAIN_DOCUMENT) {
+    for (const QString& name : read.names) {
+        const QByteArray data = read.parts.value(name);
+        if (name == MAIN_DOCUMENT) {
             if (!document.isNull())
                 fail("two main documents", record);
-            document = entry.data;
+            document = data;
             continue;
         }
         if (first_run) {
-            const ParsedXml parsed = parse_xml(entry.data);
+            const ParsedXml parsed = parse_xml(data);
             if (!parsed.error.isEmpty())
-                fail("template part is not well-formed", record,
-                     entry.name + u": "_s + parsed.error);
-            fixed_parts().insert(entry.name, entry.data);
-        } else if (fixed_parts().value(entry.name) != entry.data) {
-            fail("template part changed between reports", record, entry.name);
+                fail("template part is not well-formed", record, name + u": "_s + parsed.error);
+            fixed_parts().insert(name, data);
+        } else if (fixed_parts().value(name) != data) {
+            fail("template part changed between reports", record, name);
         }
         ++fixed_seen;
     }

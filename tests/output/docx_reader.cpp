@@ -69,17 +69,20 @@ ParsedXml parse_xml(const QByteArray& data)
     return parsed;
 }
 
-ReadPackage read_package(const QString& path)
+ReadPackage read_package_bytes(const QByteArray& bytes)
 {
     ReadPackage package;
-    int code = 0;
+    zip_error_t zip_error;
+    zip_error_init(&zip_error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zip_error);
     zip_t* archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zip_error) : nullptr;
     if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        package.error = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        package.error = QString::fromLocal8Bit(zip_error_strerror(&zip_error));
+        zip_error_fini(&zip_error);
+        if (source)
+            zip_source_free(source);
         return package;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -103,6 +106,17 @@ ReadPackage read_package(const QString& path)
     }
     zip_discard(archive);
     return package;
+}
+
+ReadPackage read_package(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReadPackage package;
+        package.error = file.errorString() + u": "_s + path;
+        return package;
+    }
+    return read_package_bytes(file.readAll());
 }
 
 QList<ReadParagraph> read_paragraphs(const XmlNode& document)

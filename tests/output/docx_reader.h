@@ -36,7 +36,9 @@ struct ReadPackage
     QMap<QString, QByteArray> parts;
     QString error;
 };
+// The package at the path, or held in memory; both checked for zip consistency.
 ReadPackage read_package(const QString& path);
+ReadPackage read_package_bytes(const QByteArray& bytes);
 
 // A paragraph of word/document.xml as a reader sees it.
 struct ReadParagraph

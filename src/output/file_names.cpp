@@ -2,26 +2,16 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-QString value_of(const ReportRecord& record, const QString& key)
-{
-    return record.value(key);
-}
-
-} // namespace
-
 QString suggested_csv_name(const ReportRecord& record)
 {
-    return u"accident_"_s + value_of(record, u"incident_date"_s) + u'_' +
-           value_of(record, u"resident_name"_s) + u".csv"_s;
+    return u"accident_"_s + record.value(u"incident_date"_s) + u'_' +
+           record.value(u"resident_name"_s) + u".csv"_s;
 }
 
 QString suggested_docx_name(const ReportRecord& record)
 {
-    return u"事故報告_"_s + value_of(record, u"incident_date"_s) + u'_' +
-           value_of(record, u"resident_name"_s) + u".docx"_s;
+    return u"事故報告_"_s + record.value(u"incident_date"_s) + u'_' +
+           record.value(u"resident_name"_s) + u".docx"_s;
 }
 
 QString file_name_safe(QStringView name)

@@ -318,6 +318,10 @@ void TestReportForm::wheel_over_an_unfocused_value_scrolls_the_form()
     QFETCH(QString, key);
     QWidget* widget = input(key);
     qobject_cast<QComboBox*>(input(u"category"_s))->setCurrentIndex(5);
+    // A time field starts at the clock's minute, which may be 59, where one more step changes
+    // nothing.
+    if (auto* time = qobject_cast<TimeField*>(widget))
+        time->set_text(u"30"_s);
     input(u"location"_s)->setFocus();
     const QString before = raw_value(m_window->inputs().value(key));
     QScrollBar* scroll = m_window->form_view()->verticalScrollBar();

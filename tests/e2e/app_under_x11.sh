@@ -17,6 +17,7 @@ trap cleanup EXIT
 fail()
 {
     echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
     command -v xwd >/dev/null && xwd -root -silent >"$work/screen.xwd" 2>/dev/null &&
         cp "$work/screen.xwd" "${TMPDIR:-/tmp}/app_under_x11-failure.xwd" &&
         echo "screen saved to ${TMPDIR:-/tmp}/app_under_x11-failure.xwd" >&2
@@ -26,7 +27,8 @@ fail()
 wait_for_focus()
 {
     local title=$1
-    for _ in $(seq 100); do
+    local deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         local focused
         focused=$(xdotool getwindowfocus 2>/dev/null) || true
         [ -n "$focused" ] && [ "$(xdotool getwindowname "$focused" 2>/dev/null)" = "$title" ] &&
@@ -39,7 +41,7 @@ wait_for_focus()
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # Started in an empty folder with the C locale: Qt's own texts must still be Japanese.
@@ -47,8 +49,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
     >"$work/app.log" 2>&1 &
 app_pid=$!
 
+# Generous: a sanitizer build on a machine busy with other tests starts slowly.
 window=
-for _ in $(seq 100); do
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --onlyvisible --class komorebi-memo 2>/dev/null | head -n1) || true
     [ -n "$window" ] && break
     sleep 0.1

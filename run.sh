@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}"
-configure_and_build build
+# The program alone: the tests and benchmarks are test.sh's to build.
+BUILD_TARGET=komorebi-memo configure_and_build build
 exec build/bin/komorebi-memo

@@ -23,11 +23,11 @@ ensure_packages()
         "${missing[@]}"
 }
 
-# configure_and_build FOLDER [cmake options...]
+# configure_and_build FOLDER [cmake options...]; BUILD_TARGET, when set, builds that target alone.
 configure_and_build()
 {
     local folder=$1
     shift
     cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$folder" -j"$(nproc)"
+    cmake --build "$folder" -j"$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }

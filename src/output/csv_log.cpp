@@ -25,11 +25,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-[[noreturn]] void fail(const QString& message, const QString& path)
-{
-    throw ReportError(message + u": "_s + QDir::toNativeSeparators(path));
-}
-
 // What goes before the row: a line end when the log does not end with one, so the row stands on
 // its own line, and the header when the log is new.
 QByteArray lead_in(bool ends_without_lf, bool new_log)
@@ -46,7 +41,7 @@ QByteArray lead_in(bool ends_without_lf, bool new_log)
 
 [[noreturn]] void fail_errno(int error, const QString& path)
 {
-    fail(qt_error_string(error), path);
+    fail_at_path(qt_error_string(error), path);
 }
 
 class Descriptor
@@ -210,10 +205,10 @@ void append_to_log(const QString& path, const QByteArray& row)
     const QFileInfo entry(path);
     const bool existed = entry.exists() || entry.isSymLink();
     if (entry.isDir())
-        fail(u"Is a directory"_s, path);
+        fail_at_path(u"Is a directory"_s, path);
     QFile log(path);
     if (!log.open(QIODevice::ReadWrite | QIODevice::Append))
-        fail(log.errorString(), path);
+        fail_at_path(log.errorString(), path);
     const qint64 before = log.size();
     bool ends_without_lf = false;
     if (before > 0) {
@@ -229,7 +224,7 @@ void append_to_log(const QString& path, const QByteArray& row)
     log.close();
     if (!existed)
         QFile::remove(path);
-    fail(message, path);
+    fail_at_path(message, path);
 }
 
 #endif

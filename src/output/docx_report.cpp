@@ -11,16 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-[[noreturn]] void fail(const QString& message, const QString& path)
-{
-    throw ReportError(message + u": "_s + path);
-}
-
-} // namespace
-
 QByteArray report_docx_bytes(const ReportRecord& record, const QDateTime& exported_at)
 {
     return zip_parts(report_parts(document_xml(report_blocks(record, exported_at))));
@@ -33,7 +23,7 @@ void write_report_docx(const QString& path, const ReportRecord& record,
     try {
         bytes = report_docx_bytes(record, exported_at);
     } catch (const ReportError& failure) {
-        fail(failure.description(), path);
+        fail_at_path(failure.description(), path);
     }
     // The document appears at the path only on commit, by rename, so a failure leaves what stood
     // there before and never a half-written file.
@@ -42,18 +32,18 @@ void write_report_docx(const QString& path, const ReportRecord& record,
     // put a truncated document in place; here each short write is seen and written on, so the
     // one that fails brings the system's reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(file.errorString(), path);
+        fail_at_path(file.errorString(), path);
     for (qsizetype written = 0; written < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0) {
             const QString message = file.errorString();
             file.cancelWriting();
-            fail(message, path);
+            fail_at_path(message, path);
         }
         written += qsizetype(count);
     }
     if (!file.commit())
-        fail(file.errorString(), path);
+        fail_at_path(file.errorString(), path);
 }
 
 void write_report_docx(const QString& path, const ReportRecord& record)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -169,4 +170,16 @@ QString compose_incident_time(QStringView hour_text, QStringView minute_text)
     const QString hour = time_part(hour_text, u"時");
     const QString minute = time_part(minute_text, u"分");
     return hour + u':' + minute;
+}
+
+std::optional<int> read_time_number(QStringView text)
+{
+    bool negative = false;
+    QString digits;
+    if (read_whole_number(text, negative, digits) != NumberFault::None)
+        return std::nullopt;
+    constexpr int max = std::numeric_limits<int>::max();
+    // Ten digits or more may not fit; anything that long is far outside every range anyway.
+    const int magnitude = digits.size() < 10 ? digits.toInt() : max;
+    return negative ? -magnitude : magnitude;
 }

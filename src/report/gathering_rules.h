@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The white space that trimming removes (and, without U+001C..U+001F, that may surround a time).
 bool is_report_space(char32_t code_point);
 
@@ -21,3 +23,7 @@ inline constexpr qsizetype TIME_NUMBER_MAX_DIGITS = 4096;
 // Hour and minute texts as typed, composed into "HH:MM". Throws ReportError, naming what was
 // wrong, when either text is not a whole number.
 QString compose_incident_time(QStringView hour_text, QStringView minute_text);
+
+// The number a time text holds by the rule above, saturated to the range of int, or nothing when
+// the text is not a whole number; so the arrows step from the value that a report would get.
+std::optional<int> read_time_number(QStringView text);

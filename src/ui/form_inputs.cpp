@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -64,8 +66,22 @@ QWidget* create_date_picker(QWidget* parent)
 QWidget* create_entry(QWidget* parent)
 {
     auto* entry = new QLineEdit(parent);
+    // The files have no limit, so a long pasted answer must not be cut at QLineEdit's 32,767.
+    entry->setMaxLength(std::numeric_limits<int>::max());
     apply_field_look(entry);
     return entry;
+}
+
+// The text as typed. toPlainText() would also turn no-break spaces into plain ones; only the
+// separators that Enter and Shift+Enter put between lines become line feeds.
+QString text_area_text(const QPlainTextEdit* area)
+{
+    QString text = area->document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return text;
 }
 
 } // namespace
@@ -93,11 +109,11 @@ QString raw_value(const FormInput& input)
         // Always the calendar date, never the shown text.
         return format_report_date(static_cast<QDateEdit*>(input.widget)->date());
     case FieldKind::Time:
-        return static_cast<TimeField*>(input.widget)->text();
+        return static_cast<TimeField*>(input.widget)->typed_text();
     case FieldKind::Category:
         return static_cast<QComboBox*>(input.widget)->currentText();
     case FieldKind::MultiLine:
-        return static_cast<QPlainTextEdit*>(input.widget)->toPlainText();
+        return text_area_text(static_cast<QPlainTextEdit*>(input.widget));
     case FieldKind::SingleLine:
         break;
     }

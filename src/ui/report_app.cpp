@@ -78,6 +78,8 @@ void ReportApp::build_form()
     // The content keeps its natural size: never stretched to the view, never squeezed into it.
     m_form_view->setWidgetResizable(false);
     m_form_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The view itself is no Tab stop: Tab from the start, or round from the bar, reaches the date.
+    m_form_view->setFocusPolicy(Qt::NoFocus);
     area_layout->addWidget(m_form_view);
     m_wheel_guard = new WheelGuard(m_form_view);
 
@@ -200,13 +202,27 @@ ReportRecord ReportApp::gather_data() const
     return record;
 }
 
-std::optional<ReportRecord> ReportApp::gather_for_command() const
+std::optional<ReportRecord> ReportApp::gather_for_command()
 {
     try {
         return gather_data();
     } catch (const ReportError&) {
-        // The user corrects the time and presses the button again; nothing to report.
+        // No box, but a sign: the cursor goes to the time field that needs correcting.
+        show_time_to_correct();
         return std::nullopt;
+    }
+}
+
+void ReportApp::show_time_to_correct()
+{
+    for (QStringView key : {HOUR_KEY, MINUTE_KEY}) {
+        auto* field = static_cast<TimeField*>(m_inputs.value(key.toString()).widget);
+        if (read_time_number(field->typed_text()))
+            continue;
+        m_form_view->ensureWidgetVisible(field);
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        return;
     }
 }
 

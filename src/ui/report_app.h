@@ -40,7 +40,8 @@ private:
     void build_actions();
     void add_time_row(class QBoxLayout* row, QWidget* content);
     // The record, or nothing when gathering failed: the command then just ends.
-    std::optional<ReportRecord> gather_for_command() const;
+    std::optional<ReportRecord> gather_for_command();
+    void show_time_to_correct();
 
     QMap<QString, FormInput> m_inputs;
     QScrollArea* m_form_view = nullptr;

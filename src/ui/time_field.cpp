@@ -1,10 +1,13 @@
 #include "ui/time_field.h"
 
+#include "report/gathering_rules.h"
+
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -14,6 +17,8 @@ constexpr int width_in_characters = 5;
 TimeField::TimeField(int maximum, QWidget* parent) : QAbstractSpinBox(parent), m_maximum(maximum)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A pasted text is judged whole, never cut at the line edit's default 32,767 characters.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void TimeField::set_text(const QString& text)
@@ -21,29 +26,37 @@ void TimeField::set_text(const QString& text)
     lineEdit()->setText(text);
 }
 
-int TimeField::current_value() const
+QString TimeField::typed_text() const
 {
-    bool ok = false;
-    const int value = text().trimmed().toInt(&ok);
-    return ok ? value : -1;
+    return lineEdit()->text();
+}
+
+std::optional<int> TimeField::current_value() const
+{
+    return read_time_number(typed_text());
 }
 
 void TimeField::stepBy(int steps)
 {
-    // Text that is not a number steps as if it were zero; the ends hold, no wrap-around.
-    const int value = std::clamp(std::max(current_value(), 0) + steps, 0, m_maximum);
-    set_text(QString::number(value).rightJustified(2, u'0'));
+    // Text that is not a number steps as if it were zero. An arrow never moves a value the other
+    // way: above the range Up holds and Down comes into it, below it the reverse.
+    const std::optional<int> read = current_value();
+    const int value = read.value_or(0);
+    if (read && ((steps > 0 && value >= m_maximum) || (steps < 0 && value <= 0)))
+        return;
+    const qint64 stepped = std::clamp<qint64>(qint64(value) + steps, 0, m_maximum);
+    set_text(QString::number(stepped).rightJustified(2, u'0'));
 }
 
 QAbstractSpinBox::StepEnabled TimeField::stepEnabled() const
 {
-    const int value = current_value();
-    if (value < 0 || value > m_maximum)
+    const std::optional<int> value = current_value();
+    if (!value)
         return StepUpEnabled | StepDownEnabled;
     StepEnabled enabled = StepNone;
-    if (value < m_maximum)
+    if (*value < m_maximum)
         enabled |= StepUpEnabled;
-    if (value > 0)
+    if (*value > 0)
         enabled |= StepDownEnabled;
     return enabled;
 }

@@ -3,6 +3,8 @@
 
 #include <QAbstractSpinBox>
 
+#include <optional>
+
 class TimeField : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -11,6 +13,9 @@ public:
     TimeField(int maximum, QWidget* parent = nullptr);
 
     void set_text(const QString& text);
+    // The text as typed. text() is the shown text, in which Qt turns control characters into
+    // spaces, so a pasted separator would gather as if it were not there.
+    QString typed_text() const;
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
@@ -21,8 +26,8 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
-    // The text as a number, or -1 when it is none the arrows can step from.
-    int current_value() const;
+    // The number the text holds as a report reads it, or nothing.
+    std::optional<int> current_value() const;
 
     int m_maximum;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven by keyboard and mouse as a person would: it opens its
-# window, a report saved through Qt's file dialog lands in the CSV log, and one exported lands as a
+# window, Tab and the arrows work as a keyboard user expects, a report saved through Qt's file dialog lands in the CSV log, and one exported lands as a
 # Word document. Usage: app_under_x11.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -62,6 +62,19 @@ done
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
 
+# From the keyboard alone: the first Tab reaches the date, the next the hour, whose text it
+# selects; an hour typed in full-width digits, as a Japanese input method gives them, steps by the
+# arrow from the number it holds.
+# No window manager gives the new window the focus here; a person's would.
+xdotool windowfocus --sync "$window"
+wait_for_focus "事故報告書作成アプリ　こもれびメモ"
+sleep 0.5
+xdotool key --delay 200 Tab Tab
+xdotool type --delay 50 '１５'
+sleep 0.2
+xdotool key Up
+sleep 0.3
+
 # A click into the place's entry (the fifth row), then the text.
 xdotool mousemove --window "$window" 450 137 click 1
 sleep 0.3
@@ -81,7 +94,7 @@ expected="incident_date,incident_time,resident_name,location,reporter,category,s
 header=$(head -n1 "$work/log.csv")
 [ "$header" = "$expected"$'\r' ] || fail "header: $header"
 row=$(sed -n 2p "$work/log.csv")
-[[ "$row" == "$today,"??:??",,\"Dining room, 2F\",,,,,,,,,,,,"$'\r' ]] || fail "row: $row"
+[[ "$row" == "$today,16:"??",,\"Dining room, 2F\",,,,,,,,,,,,"$'\r' ]] || fail "row: $row"
 
 xdotool mousemove --window "$window" 160 698 click 1
 wait_for_focus '名前を付けて保存'

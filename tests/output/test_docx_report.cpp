@@ -537,10 +537,12 @@ void TestDocxReport::path_faults()
         write_report_docx(target, typed_record(), EXPORTED_AT);
         QFAIL("no error");
     } catch (const ReportError& failure) {
-        QVERIFY2(failure.description().contains(target), qPrintable(failure.description()));
-        // The system's reason comes with the path.
-        QVERIFY2(failure.description().size() > target.size() + 2,
-                 qPrintable(failure.description()));
+        // The system's reason, then the path once, as the platform writes it.
+        const QString description = failure.description();
+        const QString native = QDir::toNativeSeparators(target);
+        QVERIFY2(description.endsWith(u": "_s + native), qPrintable(description));
+        QCOMPARE(description.count(native), 1);
+        QVERIFY2(description.size() > native.size() + 2, qPrintable(description));
     }
     QCOMPARE(folder_entries(dir.path()), entries);
     QVERIFY(folder_entries(dir.filePath(u"a_folder.docx"_s)).isEmpty());

@@ -49,24 +49,39 @@ private slots:
 void TestReportCommands::gathering_failure_opens_no_dialog_data()
 {
     QTest::addColumn<QString>("button_text");
-    QTest::addRow("csv") << u"CSVに保存"_s;
-    QTest::addRow("docx") << u"Word報告書出力"_s;
+    QTest::addColumn<QString>("failing_key");
+    QTest::addColumn<QString>("typed");
+    QTest::addRow("csv, minute") << u"CSVに保存"_s << MINUTE_KEY.toString() << u"5分"_s;
+    QTest::addRow("docx, hour") << u"Word報告書出力"_s << HOUR_KEY.toString() << u"７.５"_s;
 }
 
 void TestReportCommands::gathering_failure_opens_no_dialog()
 {
     QFETCH(QString, button_text);
+    QFETCH(QString, failing_key);
+    QFETCH(QString, typed);
     ScriptedDialogs dialogs;
     ReportApp window(&dialogs);
     window.show();
-    auto* minute = static_cast<TimeField*>(window.inputs().value(MINUTE_KEY.toString()).widget);
-    minute->set_text(u"5分"_s);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* field = static_cast<TimeField*>(window.inputs().value(failing_key).widget);
+    field->set_text(typed);
+    const ReportRecord untouched = [&] {
+        field->set_text(u"00"_s);
+        const ReportRecord record = window.gather_data();
+        field->set_text(typed);
+        return record;
+    }();
     QTest::mouseClick(button(window, button_text), Qt::LeftButton);
     QVERIFY(dialogs.requests.isEmpty());
     QVERIFY(dialogs.shown.isEmpty());
-    QCOMPARE(minute->text(), u"5分"_s);
-    // The window stays usable: the corrected time goes through.
-    minute->set_text(u"05"_s);
+    QCOMPARE(raw_value(window.inputs().value(failing_key)), typed);
+    // No box, but the cursor stands in the field to correct, its text selected for retyping.
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->findChild<QLineEdit*>()->selectedText(), typed);
+    // The window stays usable: the corrected time goes through, and nothing else changed.
+    QTest::keyClicks(field, u"00"_s);
+    QCOMPARE(window.gather_data(), untouched);
     QTest::mouseClick(button(window, u"CSVに保存"), Qt::LeftButton);
     QCOMPARE(dialogs.requests.size(), 1);
 }

@@ -5,12 +5,14 @@
 #include "ui/time_field.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -30,6 +32,14 @@ void type_text(QWidget* input, const QString& text)
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(target, &event);
+}
+
+// Text arrives as a paste from another program, through the clipboard and the paste key.
+void paste_text(QWidget* input, const QString& text)
+{
+    input->setFocus();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
 }
 
 void turn_wheel(QWidget* widget, int steps)
@@ -55,8 +65,14 @@ private slots:
     void time_fields_data();
     void time_fields();
     void time_fields_take_any_text();
+    void pasted_text_gathers_as_typed_data();
+    void pasted_text_gathers_as_typed();
+    void line_breaks_of_enter_gather_as_line_feeds();
+    void pasted_control_character_fails_the_time();
     void initial_values();
     void tab_follows_the_catalogue();
+    void first_tab_reaches_the_date_data();
+    void first_tab_reaches_the_date();
     void clear_resets_every_input();
     void wheel_over_an_unfocused_value_scrolls_the_form_data();
     void wheel_over_an_unfocused_value_scrolls_the_form();
@@ -178,6 +194,23 @@ void TestReportForm::time_fields_data()
     QTest::addRow("minute stops at 59") << MINUTE_KEY.toString() << u"58"_s << 3 << u"59"_s;
     QTest::addRow("minute up") << MINUTE_KEY.toString() << u"00"_s << 7 << u"07"_s;
     QTest::addRow("text steps from zero") << MINUTE_KEY.toString() << u"abc"_s << 1 << u"01"_s;
+    QTest::addRow("text steps down to zero") << MINUTE_KEY.toString() << u"abc"_s << -1 << u"00"_s;
+    // An input method in full-width mode commits these digits for a typed 15.
+    QTest::addRow("full-width hour") << HOUR_KEY.toString() << u"１５"_s << 1 << u"16"_s;
+    QTest::addRow("spaces around") << HOUR_KEY.toString() << u" 7 "_s << 1 << u"08"_s;
+    QTest::addRow("ideographic spaces")
+        << MINUTE_KEY.toString() << u"\u3000９\u3000"_s << -1 << u"08"_s;
+    QTest::addRow("separated digits") << MINUTE_KEY.toString() << u"1_0"_s << 1 << u"11"_s;
+    QTest::addRow("plus sign") << HOUR_KEY.toString() << u"+7"_s << 1 << u"08"_s;
+    QTest::addRow("above the range, up holds") << HOUR_KEY.toString() << u"24"_s << 1 << u"24"_s;
+    QTest::addRow("above the range, down enters it")
+        << HOUR_KEY.toString() << u"24"_s << -1 << u"23"_s;
+    QTest::addRow("far above, down enters it")
+        << MINUTE_KEY.toString() << u"99999999999999999999"_s << -1 << u"59"_s;
+    QTest::addRow("below the range, down holds") << HOUR_KEY.toString() << u"-5"_s << -1 << u"-5"_s;
+    QTest::addRow("below the range, up enters it")
+        << HOUR_KEY.toString() << u"-5"_s << 1 << u"00"_s;
+    QTest::addRow("fraction steps from zero") << HOUR_KEY.toString() << u"7.5"_s << 1 << u"01"_s;
 }
 
 void TestReportForm::time_fields()
@@ -187,12 +220,15 @@ void TestReportForm::time_fields()
     QFETCH(int, steps);
     QFETCH(QString, shown);
     auto* field = qobject_cast<TimeField*>(input(key));
-    field->set_text(start);
-    field->setFocus();
+    field->set_text(QString());
+    type_text(field, start);
     // Through the arrow keys, as a user steps.
     for (int i = 0; i < qAbs(steps); ++i)
         QTest::keyClick(field, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
-    QCOMPARE(field->text(), shown);
+    QCOMPARE(raw_value(m_window->inputs().value(key)), shown);
+    // What is shown is what the report gets.
+    const QString time = m_window->gather_data().value(TIME_KEY.toString());
+    QCOMPARE(time.section(u':', key == HOUR_KEY ? 0 : 1, key == HOUR_KEY ? 0 : 1), shown);
 }
 
 void TestReportForm::time_fields_take_any_text()
@@ -208,6 +244,46 @@ void TestReportForm::time_fields_take_any_text()
     const int text_width = hour->findChild<QLineEdit*>()->width();
     QVERIFY(text_width >= 5 * width_of_0);
     QVERIFY(text_width < 7 * width_of_0);
+}
+
+void TestReportForm::pasted_text_gathers_as_typed_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    // Text from web pages and word processors is full of no-break spaces.
+    QTest::addRow("no-break space in a text area") << u"timeline"_s << u"10時\u00A0食堂"_s;
+    QTest::addRow("no-break space in an entry") << u"location"_s << u"2階\u00A0食堂"_s;
+    QTest::addRow("long text area") << u"initial_action"_s << QString(40000, u'長');
+    QTest::addRow("entry past 32,767 characters") << u"reporter"_s << QString(40000, u'長');
+}
+
+void TestReportForm::pasted_text_gathers_as_typed()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    paste_text(input(key), text);
+    QCOMPARE(m_window->gather_data().value(key), text);
+}
+
+void TestReportForm::line_breaks_of_enter_gather_as_line_feeds()
+{
+    auto* area = qobject_cast<QPlainTextEdit*>(input(u"cause_staff"_s));
+    area->setFocus();
+    type_text(area, u"一行目"_s);
+    QTest::keyClick(area, Qt::Key_Return);
+    type_text(area, u"二\u00A0行目"_s);
+    QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
+    type_text(area, u"三行目"_s);
+    QCOMPARE(m_window->gather_data().value(u"cause_staff"_s), u"一行目\n二\u00A0行目\n三行目"_s);
+}
+
+void TestReportForm::pasted_control_character_fails_the_time()
+{
+    auto* hour = qobject_cast<TimeField*>(input(HOUR_KEY.toString()));
+    hour->set_text(QString());
+    paste_text(hour, u"\u001C7"_s);
+    QCOMPARE(raw_value(m_window->inputs().value(HOUR_KEY.toString())), u"\u001C7"_s);
+    QVERIFY_THROWS_EXCEPTION(ReportError, m_window->gather_data());
 }
 
 void TestReportForm::initial_values()
@@ -252,6 +328,32 @@ void TestReportForm::tab_follows_the_catalogue()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, expected);
+}
+
+void TestReportForm::first_tab_reaches_the_date_data()
+{
+    QTest::addColumn<bool>("after_clear");
+    QTest::addRow("from the start") << false;
+    QTest::addRow("round from the clear button") << true;
+}
+
+void TestReportForm::first_tab_reaches_the_date()
+{
+    QFETCH(bool, after_clear);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    if (after_clear) {
+        auto* clear = m_window->findChild<QPushButton*>(u"クリア"_s);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), clear);
+    } else {
+        QCOMPARE(QApplication::focusWidget(), m_window.get());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* date = input(DATE_KEY.toString());
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY2(focused == date || date->isAncestorOf(focused),
+             focused ? focused->metaObject()->className() : "nothing");
 }
 
 void TestReportForm::fill_form()
@@ -318,10 +420,10 @@ void TestReportForm::wheel_over_an_unfocused_value_scrolls_the_form()
     QFETCH(QString, key);
     QWidget* widget = input(key);
     qobject_cast<QComboBox*>(input(u"category"_s))->setCurrentIndex(5);
-    // A time field starts at the clock's minute, which may be 59, where one more step changes
-    // nothing.
+    // A time field starts at the clock's time, which may be at the end of its range, where one
+    // more step changes nothing.
     if (auto* time = qobject_cast<TimeField*>(widget))
-        time->set_text(u"30"_s);
+        time->set_text(u"12"_s);
     input(u"location"_s)->setFocus();
     const QString before = raw_value(m_window->inputs().value(key));
     QScrollBar* scroll = m_window->form_view()->verticalScrollBar();

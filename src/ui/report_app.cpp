@@ -95,6 +95,9 @@ void ReportApp::build_form()
         QHBoxLayout* row = make_row();
         QLabel* label = make_label(field.label, content);
         label->setFixedWidth(label_width);
+        // Where a font's digits are narrow beside its Japanese, as in the UI fonts of a Japanese
+        // Windows, a label may not fit its box: it wraps inside it rather than lose its end.
+        label->setWordWrap(true);
         row->addWidget(label, 0, Qt::AlignVCenter);
         const FieldKind kind = field_kind(field.key);
         if (kind == FieldKind::Time) {

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,7 @@ private slots:
     void row_spacing_and_content_end();
     void scroll_range_is_content_height();
     void content_keeps_natural_width();
+    void labels_whole_with_narrow_digits();
     void colours_as_rendered_data();
     void colours_as_rendered();
     void button_hover_colour();
@@ -199,6 +201,40 @@ void TestReportWindow::content_keeps_natural_width()
     m_window->resize(400, 720);
     QTRY_VERIFY(view->viewport()->width() < natural);
     QCOMPARE(content->width(), natural);
+}
+
+void TestReportWindow::labels_whole_with_narrow_digits()
+{
+    // Digits of half an em, as in the UI fonts of a Japanese Windows, make the box of 28 digit
+    // widths narrower than the longest label.
+    const QString narrow = u"Noto Sans Mono CJK JP"_s;
+    if (!QFontDatabase::hasFamily(narrow))
+        QSKIP("no font with half-width digits here");
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setFamilies({narrow});
+    QApplication::setFont(font);
+    ReportApp window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setFont(saved);
+
+    bool one_needed_two_lines = false;
+    for (const Field& field : FIELDS) {
+        const auto labels = window.form_view()->widget()->findChildren<QLabel*>();
+        const auto label = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) {
+            return l->text() == field.label.toString();
+        });
+        QVERIFY(label != labels.end());
+        const QFontMetrics metrics = (*label)->fontMetrics();
+        const QRect needed = metrics.boundingRect(QRect(0, 0, (*label)->width(), 1000),
+                                                  Qt::TextWordWrap, (*label)->text());
+        QVERIFY2(needed.width() <= (*label)->width() && needed.height() <= (*label)->height(),
+                 qPrintable(field.label.toString()));
+        one_needed_two_lines |= needed.height() > metrics.height();
+    }
+    // Otherwise this font proves nothing.
+    QVERIFY(one_needed_two_lines);
 }
 
 void TestReportWindow::colours_as_rendered_data()

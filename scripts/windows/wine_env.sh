@@ -1,0 +1,20 @@
+# Sourced: the Wine settings under which the Windows build runs here. Needs KOMOREBI_WIN_PREFIX
+# (the Qt and libzip prefix) and WINEPREFIX (a Wine prefix of the caller's own).
+mingw_gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+mingw_sys_dlls=/usr/x86_64-w64-mingw32/lib
+# The DLLs of Qt, libzip, zlib and the MinGW runtime, found as Windows finds them: on the path.
+export WINEPATH="Z:$KOMOREBI_WIN_PREFIX/bin;Z:$mingw_gcc_dlls;Z:$mingw_sys_dlls"
+export WINEDEBUG=-all
+# No Mono or Gecko installer may ask for a download while a prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+# Makes the Wine prefix when it does not exist yet.
+ensure_wine_prefix()
+{
+    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    echo "Wine: making a prefix in $WINEPREFIX" >&2
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Windows program under Wine on a real X server, with Windows' own platform plugin and native
+# file dialog, driven from the keyboard: a report with a Japanese name (pasted, as Wine takes
+# Unicode text from the X clipboard) is saved to the CSV log and exported to Word, and the bytes on
+# disk are compared; the Word report is then read back by LibreOffice on the Linux side.
+# Usage: app_under_wine.sh PROGRAM.exe   (WINEPREFIX and, for a build tree, WINEPATH from outside)
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup()
+{
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+fail()
+{
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
+    command -v xwd >/dev/null && xwd -root -silent >"${TMPDIR:-/tmp}/app_under_wine-failure.xwd" \
+        2>/dev/null && echo "screen saved to ${TMPDIR:-/tmp}/app_under_wine-failure.xwd" >&2
+    exit 1
+}
+focused_title()
+{
+    local focused
+    focused=$(xdotool getwindowfocus 2>/dev/null) || return 0
+    xdotool getwindowname "$focused" 2>/dev/null || true
+}
+# Waits until the focused window's title matches the pattern (an extended regular expression).
+wait_for_focus()
+{
+    local pattern=$1
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        focused_title | grep -Eq "^($pattern)\$" && { sleep 0.5; return 0; }
+        sleep 0.2
+    done
+    fail "no window titled '$pattern' got the focus (focused: '$(focused_title)')"
+}
+# Wine's own file dialog has no title that X shows: it is the focused window that is not ours.
+wait_for_file_dialog()
+{
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        local focused
+        focused=$(xdotool getwindowfocus 2>/dev/null) || true
+        [ -n "$focused" ] && [ "$focused" != "$window" ] &&
+            [ "$(xdotool getwindowname "$focused" 2>/dev/null)" != "$title" ] && {
+            sleep 1
+            return 0
+        }
+        sleep 0.2
+    done
+    fail "no file dialog got the focus (focused: '$(focused_title)')"
+}
+# The dialog proposes a name; the path replaces it.
+type_path()
+{
+    keys End shift+Home BackSpace
+    xdotool type --delay 30 "$(windows_path "$1")"
+    keys Return
+}
+keys() { xdotool key --delay 120 "$@"; }
+windows_path() { echo "Z:${1//\//\\}"; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+title="事故報告書作成アプリ　こもれびメモ"
+# In a Wine desktop, Wine places and focuses its windows itself, as Windows does; a bare X server
+# has no window manager to give a new dialog the focus.
+(cd "$work" && exec env -u WINEQT_QPA_PLATFORM wine explorer /desktop=e2e,1280x1000 "$program") \
+    >"$work/app.log" 2>&1 &
+app_pid=$!
+window=
+deadline=$((SECONDS + 90))
+while [ "$SECONDS" -lt "$deadline" ]; do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "the window did not open"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for_focus "$title"
+
+name="山田　花子"
+printf '%s' "$name" | xclip -selection clipboard
+# Tab: the date, the hour (its text selected), the minute, the name, the place; then past the
+# other inputs to the first button.
+keys Tab Tab
+xdotool type --delay 80 '09'
+keys Tab
+xdotool type --delay 80 '30'
+keys Tab ctrl+v Tab
+xdotool type --delay 40 'Dining room, 2F'
+for _ in $(seq 13); do keys Tab; done
+keys space
+wait_for_file_dialog
+type_path "$work/log"
+wait_for_focus "保存"
+keys Return
+wait_for_focus "$title"
+
+today=$(date +%F)
+{
+    printf 'incident_date,incident_time,resident_name,location,reporter,category,severity,'
+    printf 'timeline,initial_action,family_contact,medical_contact,cause_person,cause_staff,'
+    printf 'cause_environment,cause_system,prevention_plan\r\n'
+    printf '%s,09:30,%s,"Dining room, 2F",,,,,,,,,,,,\r\n' "$today" "$name"
+} >"$work/expected.csv"
+[ -f "$work/log.csv" ] || fail "no CSV log was written"
+cmp "$work/expected.csv" "$work/log.csv" ||
+    fail "the log differs: $(od -c "$work/log.csv" | head -n 20)"
+
+# The focus is back on the first button; the next one exports the report.
+keys Tab space
+wait_for_file_dialog
+type_path "$work/report"
+wait_for_focus "出力完了"
+keys Return
+[ "$(head -c2 "$work/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
+
+# What the Windows program wrote, as a word processor reads it.
+soffice --headless "-env:UserInstallation=file://$work/lo-profile" --convert-to txt:Text \
+    --outdir "$work" "$work/report.docx" >"$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
+grep -q "利用者：$name　場所：Dining room, 2F" "$work/report.txt" ||
+    fail "the report reads: $(head -n 5 "$work/report.txt")"
+grep -q "発生日：$today　時刻：09:30" "$work/report.txt" ||
+    fail "the report's time: $(head -n 5 "$work/report.txt")"
+echo "1 passed, 0 failed"

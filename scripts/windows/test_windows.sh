@@ -24,8 +24,11 @@ cmake --build "$build" -j"$(nproc)"
 
 step "unit tests under Wine"
 ensure_wine_prefix
+# A drive of 64 KiB, as drive T:, for the disk that fills up part-way.
+drive=$(scripts/windows/small_drive.sh up)
+trap 'scripts/windows/small_drive.sh down' EXIT
 # One at a time: the suites share one wineserver, and a parallel start only queues behind it.
-ctest --test-dir "$build" --output-on-failure
+KOMOREBI_SMALL_DRIVE=$drive ctest --test-dir "$build" --output-on-failure
 wineserver -w
 
 step "end to end under Wine"

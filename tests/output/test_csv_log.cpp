@@ -2,6 +2,7 @@
 #include "output/csv_log.h"
 #include "report/field_catalogue.h"
 #include "report/report_error.h"
+#include "support/file_holder.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -11,8 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +31,9 @@ const QByteArray HEADER =
     "initial_action,family_contact,medical_contact,cause_person,cause_staff,cause_environment,"
     "cause_system,prevention_plan\r\n";
 
-// Given as the first argument, the test program appends records instead of testing.
+// Given as the first argument, the test program appends records instead of testing: it says
+// "ready", waits for a line on its input so that both writers start together, then appends.
 constexpr char APPEND_MODE[] = "--append-records";
-constexpr int RECORDS_PER_WRITER = 200;
 
 QByteArray read_bytes(const QString& path)
 {
@@ -129,12 +136,19 @@ QStringList writer_values(const QString& writer, int index)
     return values;
 }
 
-int append_records(const char* path, const char* writer)
+int append_records(int argc, char** argv)
 {
-    const QString log = QString::fromLocal8Bit(path);
+    const QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString& log = arguments[2];
+    const QString& writer = arguments[3];
+    const int count = arguments[4].toInt();
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    (void)std::getchar();
     try {
-        for (int i = 0; i < RECORDS_PER_WRITER; ++i)
-            append_report_csv(log, record_of(writer_values(QString::fromLatin1(writer), i)));
+        for (int i = 0; i < count; ++i)
+            append_report_csv(log, record_of(writer_values(writer, i)));
     } catch (const ReportError& error) {
         qCritical("%s", error.what());
         return 1;
@@ -142,31 +156,80 @@ int append_records(const char* path, const char* writer)
     return 0;
 }
 
-// A small tmpfs over the folder for as long as this lives; unmounted however the test ends.
+// The system's sentence for a failure as a description carries it: without its closing stop.
+QString system_reason([[maybe_unused]] int posix_error, [[maybe_unused]] int windows_error)
+{
+#ifdef Q_OS_WIN
+    wchar_t* text = nullptr;
+    ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(windows_error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString reason = QString::fromWCharArray(text).trimmed();
+    ::LocalFree(text);
+#else
+    QString reason = qt_error_string(posix_error);
+#endif
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
+}
+
+// The reason, then the path once, at the end, as the platform writes it.
+QString described_at(const QString& reason, const QString& path)
+{
+    return reason + u": "_s + QDir::toNativeSeparators(path);
+}
+
+// A folder on a disk of a few dozen kilobytes for as long as this lives. Here a small tmpfs is
+// mounted over a temporary folder and unmounted however the test ends; a Windows program cannot
+// mount one, so there the folder is made on the drive named by KOMOREBI_SMALL_DRIVE, which the
+// test stage provides (scripts/windows/small_drive.sh).
 class SmallDisk
 {
 public:
-    explicit SmallDisk(QString folder) : m_folder(std::move(folder))
+    SmallDisk()
     {
+#ifdef Q_OS_WIN
+        const QString drive = qEnvironmentVariable("KOMOREBI_SMALL_DRIVE");
+        if (drive.isEmpty())
+            return;
+        m_on_drive.emplace(QDir(drive).filePath(u"csv-XXXXXX"_s));
+        if (m_on_drive->isValid())
+            m_folder = m_on_drive->path();
+#else
+        const QString folder = m_dir.filePath(u"disk"_s);
         QProcess mount;
-        mount.start(u"mount"_s,
-                    {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, m_folder});
-        m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit &&
-                    mount.exitCode() == 0;
+        if (QDir().mkpath(folder))
+            mount.start(u"mount"_s,
+                        {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, folder});
+        if (mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit &&
+            mount.exitCode() == 0)
+            m_folder = folder;
+#endif
     }
     ~SmallDisk()
     {
-        if (m_mounted)
+#ifndef Q_OS_WIN
+        if (!m_folder.isEmpty())
             QProcess::execute(u"umount"_s, {m_folder});
+#endif
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool mounted() const { return m_mounted; }
+    // Empty when there is no small disk here.
+    const QString& folder() const
+    {
+        return m_folder;
+    }
 
 private:
+#ifdef Q_OS_WIN
+    std::optional<QTemporaryDir> m_on_drive;
+#else
+    QTemporaryDir m_dir;
+#endif
     QString m_folder;
-    bool m_mounted = false;
 };
 
 } // namespace
@@ -185,6 +248,8 @@ private slots:
     void failure_leaves_no_trace();
     void disk_full_part_way_data();
     void disk_full_part_way();
+    void held_open_log();
+    void two_writers_at_once_data();
     void two_writers_at_once();
 };
 
@@ -269,19 +334,32 @@ void TestCsvLog::failure_leaves_no_trace_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("error");
+    // What each system reports; 0 where the case cannot be made on that system.
+    QTest::addColumn<int>("posix_error");
+    QTest::addColumn<int>("windows_error");
 
-    QTest::addRow("missing folder") << QString() << u"no such folder/log.csv"_s << ENOENT;
-    QTest::addRow("folder at the path") << u"folder"_s << u"log.csv"_s << EISDIR;
-    QTest::addRow("path through a regular file") << u"file"_s << u"plain/log.csv"_s << ENOTDIR;
-    QTest::addRow("device that is always full") << QString() << u"/dev/full"_s << ENOSPC;
+    QTest::addRow("missing folder")
+        << QString() << u"no such folder/log.csv"_s << ENOENT << 3 /* ERROR_PATH_NOT_FOUND */;
+    QTest::addRow("folder at the path")
+        << u"folder"_s << u"log.csv"_s << EISDIR << 5 /* ERROR_ACCESS_DENIED */;
+    QTest::addRow("path through a regular file")
+        << u"file"_s << u"plain/log.csv"_s << ENOTDIR << 3 /* ERROR_PATH_NOT_FOUND */;
+    QTest::addRow("read-only log")
+        << u"read-only"_s << u"log.csv"_s << EACCES << 5 /* ERROR_ACCESS_DENIED */;
+    // A device that takes no byte exists on POSIX systems only.
+    QTest::addRow("device that is always full") << QString() << u"/dev/full"_s << ENOSPC << 0;
 }
 
 void TestCsvLog::failure_leaves_no_trace()
 {
     QFETCH(QString, setup);
     QFETCH(QString, path);
-    QFETCH(int, error);
+    QFETCH(int, posix_error);
+    QFETCH(int, windows_error);
+#ifdef Q_OS_WIN
+    if (windows_error == 0)
+        QSKIP("a POSIX device");
+#endif
     if (path.startsWith(u'/') && !QFileInfo::exists(path))
         QSKIP("this system has no such device");
 
@@ -292,6 +370,11 @@ void TestCsvLog::failure_leaves_no_trace()
         write_bytes(dir.filePath(u"log.csv/inside.txt"_s), "kept\r\n");
     } else if (setup == u"file") {
         write_bytes(dir.filePath(u"plain"_s), "not a folder");
+    } else if (setup == u"read-only") {
+        write_bytes(target, HEADER);
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
+        if (QFile probe(target); probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            QSKIP("this user may write a read-only file");
     }
     const QMap<QString, QByteArray> before = snapshot(dir.path());
 
@@ -299,9 +382,8 @@ void TestCsvLog::failure_leaves_no_trace()
         append_report_csv(target, record_of({u"2024-05-01"_s, u"09:05"_s, u"山田"_s}));
         QFAIL("the append did not fail");
     } catch (const ReportError& failure) {
-        QVERIFY2(failure.description().contains(target), qPrintable(failure.description()));
-        QVERIFY2(failure.description().contains(qt_error_string(error)),
-                 qPrintable(failure.description()));
+        QCOMPARE(failure.description(),
+                 described_at(system_reason(posix_error, windows_error), target));
     }
     QCOMPARE(snapshot(dir.path()), before);
 }
@@ -318,12 +400,11 @@ void TestCsvLog::disk_full_part_way_data()
 void TestCsvLog::disk_full_part_way()
 {
     QFETCH(QByteArray, before);
-    QTemporaryDir dir;
-    const QString disk = dir.filePath(u"disk"_s);
-    QVERIFY(QDir().mkpath(disk));
-    const SmallDisk small_disk(disk);
-    if (!small_disk.mounted())
-        QSKIP("mounting a small tmpfs is not permitted here");
+    const SmallDisk small_disk;
+    const QString disk = small_disk.folder();
+    if (disk.isEmpty())
+        QSKIP("no small disk here: mounting a tmpfs is not permitted, or on Windows "
+              "KOMOREBI_SMALL_DRIVE is not set");
 
     const QString path = disk + u"/log.csv"_s;
     if (!before.isEmpty())
@@ -341,9 +422,8 @@ void TestCsvLog::disk_full_part_way()
         append_report_csv(path, record_of(values));
         QFAIL("the append did not fail");
     } catch (const ReportError& failure) {
-        QVERIFY2(failure.description().contains(path), qPrintable(failure.description()));
-        QVERIFY2(failure.description().contains(qt_error_string(ENOSPC)),
-                 qPrintable(failure.description()));
+        QCOMPARE(failure.description(),
+                 described_at(system_reason(ENOSPC, 112 /* ERROR_DISK_FULL */), path));
     }
     if (before.isEmpty())
         QVERIFY(!QFileInfo::exists(path));
@@ -351,42 +431,94 @@ void TestCsvLog::disk_full_part_way()
         QCOMPARE(read_bytes(path), before);
 }
 
-void TestCsvLog::two_writers_at_once()
+void TestCsvLog::held_open_log()
 {
+#ifdef Q_OS_WIN
     QTemporaryDir dir;
     const QString path = dir.filePath(u"log.csv"_s);
-    const QStringList writers{u"A"_s, u"B"_s};
-    std::array<QProcess, 2> processes;
-    for (std::size_t w = 0; w < processes.size(); ++w) {
-        processes[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        processes[w].start(QCoreApplication::applicationFilePath(),
-                           {QString::fromLatin1(APPEND_MODE), path, writers[qsizetype(w)]});
-    }
-    for (QProcess& process : processes) {
-        QVERIFY(process.waitForFinished(240'000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
-    }
+    const QByteArray before = HEADER + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n";
+    write_bytes(path, before);
+    const ReportRecord record = record_of({u"2024-05-02"_s, u"10:00"_s, u"山田"_s});
 
-    std::optional<QList<QStringList>> rows = parse_csv(read_bytes(path));
-    QVERIFY2(rows, "the log is not well-formed CSV");
-    // The header comes first if at all: only the program that created the log writes it.
-    if (!rows->isEmpty() && rows->front() == header_keys())
-        rows->removeFirst();
-    QCOMPARE(rows->size(), 2 * RECORDS_PER_WRITER);
-    QMap<QString, int> next_index;
-    for (const QStringList& row : *rows) {
-        const QString writer = row.value(0).section(u' ', 0, 0);
-        QVERIFY2(writers.contains(writer), qPrintable(row.value(0).left(40)));
-        const int index = next_index[writer]++;
-        QCOMPARE(row, writer_values(writer, index));
+    FileHolder holder(path);
+    QVERIFY2(holder.holding(), "the holding program did not start");
+    try {
+        append_report_csv(path, record);
+        QFAIL("the append did not fail");
+    } catch (const ReportError& failure) {
+        QCOMPARE(failure.description(),
+                 described_at(system_reason(0, 32 /* ERROR_SHARING_VIOLATION */), path));
+    }
+    QCOMPARE(read_bytes(path), before);
+
+    // Once the other program lets go, the same save goes through.
+    holder.release();
+    append_report_csv(path, record);
+    QCOMPARE(read_bytes(path),
+             QByteArray(before + "2024-05-02,10:00,\xe5\xb1\xb1\xe7\x94\xb0,,,,,,,,,,,,,\r\n"));
+#else
+    QSKIP("only Windows lets a reader deny others writing");
+#endif
+}
+
+void TestCsvLog::two_writers_at_once_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("rounds");
+
+    // Rows of many write pages each: every row whole, none lost.
+    QTest::addRow("appending a few hundred rows each") << 200 << 1;
+    // Both start a log that is not there yet: one header, from the one that made it.
+    QTest::addRow("creating one new log at once") << 1 << 20;
+}
+
+void TestCsvLog::two_writers_at_once()
+{
+    QFETCH(int, records);
+    QFETCH(int, rounds);
+    const QStringList writers{u"A"_s, u"B"_s};
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"log.csv"_s);
+        std::array<QProcess, 2> processes;
+        for (std::size_t w = 0; w < processes.size(); ++w) {
+            processes[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            processes[w].start(QCoreApplication::applicationFilePath(),
+                               {QString::fromLatin1(APPEND_MODE), path, writers[qsizetype(w)],
+                                QString::number(records)});
+        }
+        for (QProcess& process : processes) {
+            while (!process.canReadLine() && process.waitForReadyRead(60'000)) {
+            }
+            QCOMPARE(process.readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess& process : processes)
+            process.write("go\n");
+        for (QProcess& process : processes) {
+            QVERIFY(process.waitForFinished(240'000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 0);
+        }
+
+        std::optional<QList<QStringList>> rows = parse_csv(read_bytes(path));
+        QVERIFY2(rows, "the log is not well-formed CSV");
+        QVERIFY(!rows->isEmpty());
+        QCOMPARE(rows->takeFirst(), header_keys());
+        QCOMPARE(rows->size(), 2 * records);
+        QMap<QString, int> next_index;
+        for (const QStringList& row : *rows) {
+            const QString writer = row.value(0).section(u' ', 0, 0);
+            QVERIFY2(writers.contains(writer), qPrintable(row.value(0).left(40)));
+            const int index = next_index[writer]++;
+            QCOMPARE(row, writer_values(writer, index));
+        }
     }
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && qstrcmp(argv[1], APPEND_MODE) == 0)
-        return append_records(argv[2], argv[3]);
+    if (argc == 5 && qstrcmp(argv[1], APPEND_MODE) == 0)
+        return append_records(argc, argv);
     QCoreApplication app(argc, argv);
     TestCsvLog test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -4,7 +4,9 @@
 #include "output/docx_report.h"
 #include "output/docx_writer.h"
 #include "report/report_error.h"
+#include "support/file_holder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -209,6 +211,7 @@ private slots:
     void path_faults();
     void second_export_replaces_first();
     void failed_write_keeps_previous_document();
+    void held_open_report_kept();
     void word_processor_reads_it();
 
 private:
@@ -603,9 +606,49 @@ void TestDocxReport::failed_write_keeps_previous_document()
 #endif
 }
 
+void TestDocxReport::held_open_report_kept()
+{
+#ifdef Q_OS_WIN
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"report.docx"_s);
+    write_report_docx(file, typed_record(), EXPORTED_AT);
+    const QByteArray before = file_bytes(file);
+    QVERIFY(before.size() > 1024);
+
+    FileHolder holder(file);
+    QVERIFY2(holder.holding(), "the holding program did not start");
+    try {
+        write_report_docx(file, ReportRecord(), EXPORTED_AT.addDays(1));
+        QFAIL("the export did not fail");
+    } catch (const ReportError& failure) {
+        const QString description = failure.description();
+        const QString native = QDir::toNativeSeparators(file);
+        QVERIFY2(description.endsWith(u": "_s + native), qPrintable(description));
+        QCOMPARE(description.count(native), 1);
+        QVERIFY2(description.size() > native.size() + 2, qPrintable(description));
+    }
+    QCOMPARE(file_bytes(file), before);
+    QCOMPARE(folder_entries(dir.path()), QStringList{u"report.docx"_s});
+
+    // Once the other program lets go, the same export goes through.
+    holder.release();
+    write_report_docx(file, ReportRecord(), EXPORTED_AT.addDays(1));
+    const QList<ReadParagraph> paragraphs = paragraphs_at(file);
+    QCOMPARE(paragraphs.size(), EMPTY_TEXTS.size());
+    QCOMPARE(paragraphs.last().text, u"作成日時：2024-05-08 14:03"_s);
+#else
+    QSKIP("only Windows lets a reader deny others writing");
+#endif
+}
+
 void TestDocxReport::word_processor_reads_it()
 {
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+#ifdef Q_OS_WIN
+    // The Windows build is tested under Wine, which has no word processor of its own.
+    if (soffice.isEmpty())
+        QSKIP("soffice is not on the path");
+#endif
     if (soffice.isEmpty())
         QFAIL("soffice not found: install libreoffice-writer-nogui");
     QTemporaryDir dir;

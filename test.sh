@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing on Debian 12, builds, and runs every check; non-zero on any failure:
 # formatting, the test suite (plain and under AddressSanitizer/UBSan/LeakSanitizer), the fuzz
-# targets for a bounded time, and the Debian package. FUZZ_SECONDS (default 60) sets the fuzzing.
+# targets for a bounded time, the Debian package, and the Windows build: built here, tested under
+# Wine, packed as a zip and an installer. FUZZ_SECONDS (default 60) sets the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-ensure_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 stage() { echo; echo "=== $* ($(date +%T))"; }
@@ -28,5 +29,8 @@ fuzz/run.sh "${FUZZ_SECONDS:-60}"
 
 stage "package"
 tests/packaging/install_deb.sh build
+
+stage "windows (Qt for Windows is built once, about half an hour, then reused)"
+scripts/windows/test_windows.sh
 
 stage "all checks passed"

@@ -33,3 +33,9 @@ wineserver -w
 
 step "end to end under Wine"
 tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"
+
+step "zip and installer"
+scripts/windows/package.sh "$build"
+
+step "installer in a fresh Wine prefix"
+tests/packaging/install_windows.sh "$build"

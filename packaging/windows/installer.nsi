@@ -1,0 +1,78 @@
+; The per-user installer: no administrator rights, Japanese pages, a Start-menu entry, and an
+; uninstaller that takes away exactly what was put in place. Built by scripts/windows/package.sh,
+; which passes VERSION, FILES_DIR (the portable folder), FILES_NSH (its file list as the two macros
+; INSTALL_FILES and UNINSTALL_FILES), SIZE_KB and OUT_FILE.
+Unicode true
+; A 64-bit installer: the program is 64-bit anyway, and a 64-bit-only Wine can run it too.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+
+!ifndef VERSION | FILES_DIR | FILES_NSH | SIZE_KB | OUT_FILE
+    !error "VERSION, FILES_DIR, FILES_NSH, SIZE_KB and OUT_FILE must be defined"
+!endif
+!include "${FILES_NSH}"
+!include "MUI2.nsh"
+
+!define APP_ID "komorebi-memo"
+!define APP_NAME "こもれびメモ"
+!define APP_EXE "komorebi-memo.exe"
+!define PUBLISHER "Komorebi Memo"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
+!define SHORTCUT "$SMPROGRAMS\${APP_NAME}.lnk"
+
+Name "${APP_NAME}"
+BrandingText "${APP_NAME} ${VERSION}"
+OutFile "${OUT_FILE}"
+RequestExecutionLevel user
+InstallDir "$LOCALAPPDATA\Programs\${APP_ID}"
+; An update goes where the last install went.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${APP_EXE}"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Japanese"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "${APP_NAME}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "${APP_NAME} セットアップ"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
+
+Section
+    !insertmacro INSTALL_FILES
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${APP_EXE}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+
+    ; The save dialog opens in the working folder: that should be the user's documents, never the
+    ; program's own folder. The finish page's start of the program runs from here too.
+    SetOutPath "$DOCUMENTS"
+    CreateShortCut "${SHORTCUT}" "$INSTDIR\${APP_EXE}"
+SectionEnd
+
+Section "Uninstall"
+    !insertmacro UNINSTALL_FILES
+    Delete "$INSTDIR\uninstall.exe"
+    ; Not recursive: anything the user put there stays, and so does the folder then.
+    RMDir "$INSTDIR"
+    Delete "${SHORTCUT}"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

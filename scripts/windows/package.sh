@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# From a finished Windows build, the portable folder the program runs from wherever it is unpacked,
+# then the zip of it and the per-user installer of the same files. Usage: package.sh BUILD_FOLDER
+#   KOMOREBI_WIN_PREFIX   the Qt and libzip prefix (default: read from the build's CMake cache)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+[ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+started=$SECONDS
+say() { echo "package: $*"; }
+die() { echo "package: ERROR: $*" >&2; exit 1; }
+
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+[ -f "$build/CMakeCache.txt" ] || die "$build is not a CMake build folder"
+version=$(cache_value CMAKE_PROJECT_VERSION)
+[ -n "$version" ] || die "no CMAKE_PROJECT_VERSION in $build/CMakeCache.txt"
+exe=$build/bin/komorebi-memo.exe
+[ -f "$exe" ] || die "$exe missing: build the komorebi-memo target first"
+if [ -z "${KOMOREBI_WIN_PREFIX:-}" ]; then
+    qt_dir=$(cache_value Qt6_DIR)
+    [ -n "$qt_dir" ] || die "KOMOREBI_WIN_PREFIX unset and no Qt6_DIR in the CMake cache"
+    KOMOREBI_WIN_PREFIX=$(cd "$qt_dir/../../.." && pwd)
+fi
+win_prefix=$KOMOREBI_WIN_PREFIX
+[ -f "$win_prefix/bin/Qt6Core.dll" ] || die "no Qt for Windows in $win_prefix"
+objdump=x86_64-w64-mingw32-objdump
+strip=x86_64-w64-mingw32-strip
+command -v "$objdump" >/dev/null || die "$objdump missing (binutils-mingw-w64-x86-64)"
+command -v makensis >/dev/null || die "makensis missing (nsis)"
+command -v zip >/dev/null || die "zip missing"
+
+# Where a DLL we ship may come from, in the order Windows would find it beside our own Qt; the
+# posix flavour of the GCC runtime, as the program was linked against it.
+gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+dll_dirs=("$win_prefix/bin" "$gcc_dlls" /usr/x86_64-w64-mingw32/lib)
+# A DLL found in none of those must be part of Windows itself: an API set, which Windows resolves
+# by name, or one of the DLLs that Wine builds as Windows' own, so a dependency we forgot cannot
+# pass for a system one.
+system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+[ -d "$system_dlls" ] || die "$system_dlls missing (wine64): needed to tell system DLLs apart"
+translations=/usr/share/qt6/translations/qtbase_ja.qm
+[ -f "$translations" ] || die "$translations missing (qt6-translations-l10n)"
+
+name=komorebi-memo-$version-win64
+work=$build/package
+stage=$work/$name
+zip_file=$build/$name.zip
+setup_file=$build/$name-setup.exe
+rm -rf "$work" "$zip_file" "$setup_file"
+mkdir -p "$stage/platforms" "$stage/translations"
+
+find_file() # name dir... -> path, matched without regard to case as Windows does
+{
+    local wanted=$1 dir hit
+    shift
+    for dir in "$@"; do
+        hit=$(find "$dir" -maxdepth 1 -type f -iname "$wanted" -print -quit)
+        [ -n "$hit" ] && { echo "$hit"; return 0; }
+    done
+    return 0
+}
+
+# Symbols and debug information are more than half of the size and of no use to a user.
+ship_binary() # file dest_dir
+{
+    "$strip" --strip-unneeded -o "$2/$(basename "$1")" "$1" || die "could not copy $1"
+}
+
+declare -A shipped=()
+# Copies every DLL that BINARY names (and those they name in turn) and is not Windows' own.
+ship_imports()
+{
+    local binary=$1 dll path
+    for dll in $("$objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p' | tr -d '\r'); do
+        [ -n "${shipped[${dll,,}]:-}" ] && continue
+        path=$(find_file "$dll" "${dll_dirs[@]}")
+        if [ -z "$path" ]; then
+            [[ ${dll,,} == api-ms-win-* || ${dll,,} == ext-ms-win-* ]] ||
+                [ -n "$(find_file "$dll" "$system_dlls")" ] ||
+                die "$(basename "$binary") needs $dll, found neither among ours nor Windows'"
+            shipped[${dll,,}]=system
+            continue
+        fi
+        shipped[${dll,,}]=$path
+        ship_binary "$path" "$stage"
+        say "  $dll ($(basename "$(dirname "$path")"))"
+        ship_imports "$path"
+    done
+}
+
+say "$name from $build"
+ship_binary "$exe" "$stage"
+say "dependencies of komorebi-memo.exe:"
+ship_imports "$exe"
+# Fusion, the only style the program uses, is built into Qt6Widgets, and it loads no images; the
+# platform plugin is the one plugin it cannot start without.
+plugin=$win_prefix/plugins/platforms/qwindows.dll
+[ -f "$plugin" ] || die "$plugin missing"
+ship_binary "$plugin" "$stage/platforms"
+say "dependencies of platforms/qwindows.dll not yet shipped:"
+count=$(find "$stage" -type f | wc -l)
+ship_imports "$plugin"
+[ "$(find "$stage" -type f | wc -l)" -gt "$count" ] || say "  none"
+cp "$translations" "$stage/translations/"
+# Qt would guess its prefix from where Qt6Core.dll lies; this says it outright: the program's own
+# folder, wherever that is. Written with Windows line ends, as zip and makensis copy it as it is.
+printf '%s\r\n' '[Paths]' 'Prefix=.' 'Plugins=.' 'Translations=translations' >"$stage/qt.conf"
+for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+    libwinpthread-1.dll libzip.dll zlib1.dll; do
+    [ -f "$stage/$needed" ] || die "$needed is not among the program's dependencies"
+done
+say "staged $(find "$stage" -type f | wc -l) files, $(du -sh "$stage" | cut -f1)"
+
+say "zip: $zip_file"
+(cd "$work" && zip -q -r -9 -X "$zip_file" "$name")
+
+# The installer copies and later deletes exactly these files, so its uninstaller leaves nothing
+# behind and touches nothing else in the folder the user chose.
+files_nsh=$work/files.nsh
+{
+    echo '!macro INSTALL_FILES'
+    (cd "$stage" && find . -type d | sort) | while read -r dir; do
+        win_dir=${dir#.}
+        win_dir=${win_dir//\//\\}
+        echo "  SetOutPath \"\$INSTDIR$win_dir\""
+        (cd "$stage" && find "$dir" -maxdepth 1 -type f | sort) | while read -r file; do
+            echo "  File \"\${FILES_DIR}/${file#./}\""
+        done
+    done
+    echo '!macroend'
+    echo '!macro UNINSTALL_FILES'
+    (cd "$stage" && find . -type f | sort) | while read -r file; do
+        win_file=${file#./}
+        echo "  Delete \"\$INSTDIR\\${win_file//\//\\}\""
+    done
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r dir; do
+        win_dir=${dir#./}
+        echo "  RMDir \"\$INSTDIR\\${win_dir//\//\\}\""
+    done
+    echo '!macroend'
+} >"$files_nsh"
+size_kb=$(du -sk "$stage" | cut -f1)
+
+say "installer: $setup_file"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES_DIR="$stage" -DFILES_NSH="$files_nsh" \
+    -DSIZE_KB="$size_kb" -DOUT_FILE="$setup_file" "$root/packaging/windows/installer.nsi" \
+    >"$work/makensis.log" 2>&1 || {
+    cat "$work/makensis.log" >&2
+    die "makensis failed"
+}
+[ -s "$zip_file" ] || die "no zip was written"
+[ -s "$setup_file" ] || die "no installer was written"
+say "done in $((SECONDS - started)) s: $(du -h "$zip_file" | cut -f1) zip," \
+    "$(du -h "$setup_file" | cut -f1) installer"

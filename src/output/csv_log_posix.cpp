@@ -78,14 +78,33 @@ OpenedLog open_log(const QByteArray& native, const QString& path)
 // Keeps our own writers apart while one measures the end, writes and perhaps undoes, so an undo
 // never cuts another program's row. Polled and bounded, since a foreign program holding a lock
 // must not hang the save; past that the single O_APPEND write still keeps rows whole.
-void lock_log(int fd)
+// Returns whether the lock is held.
+bool lock_log(int fd)
 {
     using namespace std::chrono_literals;
     const auto give_up = std::chrono::steady_clock::now() + 10s;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > give_up)
-            return;
+            return false;
         std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// An empty log this call did not make may be one that another program has just created and is
+// about to lock, to write the header before any row. It gets the lock for a moment; a log still
+// empty after that is an empty file of the user's, which takes rows without a header.
+void let_its_creator_go_first(int fd, struct stat& file, const QString& path)
+{
+    using namespace std::chrono_literals;
+    const auto give_up = std::chrono::steady_clock::now() + 100ms;
+    bool held = true;
+    while (held && file.st_size == 0 && std::chrono::steady_clock::now() < give_up) {
+        ::flock(fd, LOCK_UN);
+        std::this_thread::sleep_for(1ms);
+        held = lock_log(fd);
+        if (::fstat(fd, &file) != 0)
+            fail_errno(errno, path);
     }
 }
 
@@ -138,10 +157,12 @@ void append_to_log(const QString& path, const QByteArray& row)
     for (;;) {
         const OpenedLog opened = open_log(native, path);
         const Descriptor log(opened.fd);
-        lock_log(log.get());
+        const bool locked = lock_log(log.get());
         struct stat file;
         if (::fstat(log.get(), &file) != 0)
             fail_errno(errno, path);
+        if (locked && !opened.created && S_ISREG(file.st_mode) && file.st_size == 0)
+            let_its_creator_go_first(log.get(), file, path);
         // A program whose new log failed removed it while we waited; start again on the path.
         if (file.st_nlink == 0 && !names_file(native, file))
             continue;

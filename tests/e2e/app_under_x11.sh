@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven by keyboard and mouse as a person would: it opens its
-# window, Tab and the arrows work as a keyboard user expects, a report saved through Qt's file dialog lands in the CSV log, and one exported lands as a
-# Word document. Usage: app_under_x11.sh PROGRAM
+# window; Tab, the arrows and a real Japanese input method work as a keyboard user expects; a report
+# saved through Qt's file dialog lands in the CSV log, and one exported lands as a Word document.
+# Usage: app_under_x11.sh PROGRAM
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
@@ -10,6 +11,8 @@ app_pid=
 cleanup()
 {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && ibus exit >/dev/null 2>&1 || true
+    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
@@ -17,13 +20,18 @@ trap cleanup EXIT
 fail()
 {
     echo "FAIL: $*" >&2
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        echo "shown: '$(xdotool getwindowname "$id" 2>/dev/null)'" >&2
+    done
     [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
     command -v xwd >/dev/null && xwd -root -silent >"$work/screen.xwd" 2>/dev/null &&
         cp "$work/screen.xwd" "${TMPDIR:-/tmp}/app_under_x11-failure.xwd" &&
         echo "screen saved to ${TMPDIR:-/tmp}/app_under_x11-failure.xwd" >&2
     exit 1
 }
-# Waits until the focused window has this title.
+# Waits until the focused window has this title. There is no window manager here to give a new
+# window the focus, as a person's desktop would; once the window is up, it is given the focus.
 wait_for_focus()
 {
     local title=$1
@@ -33,7 +41,10 @@ wait_for_focus()
         focused=$(xdotool getwindowfocus 2>/dev/null) || true
         [ -n "$focused" ] && [ "$(xdotool getwindowname "$focused" 2>/dev/null)" = "$title" ] &&
             return 0
-        sleep 0.1
+        local shown
+        shown=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | tail -n1) || true
+        [ -n "$shown" ] && xdotool windowfocus "$shown" 2>/dev/null
+        sleep 0.2
     done
     fail "no window titled '$title' got the focus"
 }
@@ -44,9 +55,23 @@ xvfb_pid=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# A real Japanese input method, as a care worker types: IBus with Anthy in hiragana mode, which
+# commits full-width digits for typed ones. Its settings and session stay in the work folder; its
+# engine is a program of the system's Python, so /usr/bin comes first.
+export PATH=/usr/bin:$PATH XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+eval "$(dbus-launch --sh-syntax)"
+gsettings set org.freedesktop.ibus.engine.anthy.common input-mode 0
+ibus-daemon --daemonize --xim --replace --panel=disable
+deadline=$((SECONDS + 30))
+# Setting the engine exits non-zero even when it worked; asking back tells.
+until ibus engine anthy >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = anthy ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "IBus did not take the Anthy engine"
+    sleep 0.5
+done
+
 # Started in an empty folder with the C locale: Qt's own texts must still be Japanese.
-(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= LANG=C LC_ALL=C "$program") \
-    >"$work/app.log" 2>&1 &
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_IM_MODULE=ibus LANG=C LC_ALL=C \
+    "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # Generous: a sanitizer build on a machine busy with other tests starts slowly.
@@ -63,27 +88,32 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
 
 # From the keyboard alone: the first Tab reaches the date, the next the hour, whose text it
-# selects; an hour typed in full-width digits, as a Japanese input method gives them, steps by the
-# arrow from the number it holds.
+# selects; 15 typed through the input method arrives as full-width digits (committed by Return),
+# and the arrow steps from the number they hold. Then plain Latin typing for the rest.
 # No window manager gives the new window the focus here; a person's would.
 xdotool windowfocus --sync "$window"
 wait_for_focus "事故報告書作成アプリ　こもれびメモ"
 sleep 0.5
 xdotool key --delay 200 Tab Tab
-xdotool type --delay 50 '１５'
-sleep 0.2
+xdotool type --delay 100 '15'
+sleep 0.3
+xdotool key Return
+sleep 0.3
 xdotool key Up
 sleep 0.3
+ibus engine xkb:us::eng >/dev/null 2>&1 || true
+[ "$(ibus engine 2>/dev/null)" = xkb:us::eng ] || fail "IBus did not leave the Anthy engine"
+sleep 0.5
 
 # A click into the place's entry (the fifth row), then the text.
 xdotool mousemove --window "$window" 450 137 click 1
 sleep 0.3
-xdotool type --delay 5 'Dining room, 2F'
+xdotool type --delay 50 'Dining room, 2F'
 
 xdotool mousemove --window "$window" 40 698 click 1
 wait_for_focus '名前を付けて保存'
 xdotool key ctrl+a
-xdotool type --delay 5 "$work/log"
+xdotool type --delay 50 "$work/log"
 xdotool key Return
 wait_for_focus '保存'
 xdotool key Return
@@ -99,7 +129,7 @@ row=$(sed -n 2p "$work/log.csv")
 xdotool mousemove --window "$window" 160 698 click 1
 wait_for_focus '名前を付けて保存'
 xdotool key ctrl+a
-xdotool type --delay 5 "$work/report"
+xdotool type --delay 50 "$work/report"
 xdotool key Return
 wait_for_focus '出力完了'
 xdotool key Return

@@ -39,8 +39,8 @@ dll_dirs=("$win_prefix/bin" "$gcc_dlls" /usr/x86_64-w64-mingw32/lib)
 # pass for a system one.
 system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 [ -d "$system_dlls" ] || die "$system_dlls missing (wine64): needed to tell system DLLs apart"
-translations=/usr/share/qt6/translations/qtbase_ja.qm
-[ -f "$translations" ] || die "$translations missing (qt6-translations-l10n)"
+translations=$win_prefix/translations/qtbase_ja.qm
+[ -f "$translations" ] || die "$translations missing: scripts/windows/build_deps.sh puts it there"
 
 name=komorebi-memo-$version-win64
 work=$build/package

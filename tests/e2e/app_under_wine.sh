@@ -5,6 +5,7 @@
 # disk are compared; the Word report is then read back by LibreOffice on the Linux side.
 # Usage: app_under_wine.sh PROGRAM.exe   (WINEPREFIX and, for a build tree, WINEPATH from outside)
 set -euo pipefail
+source "$(dirname "$0")/private_display.sh"
 program=$(realpath "$1")
 work=$(mktemp -d)
 xvfb_pid=
@@ -68,11 +69,7 @@ type_path()
 keys() { xdotool key --delay 120 "$@"; }
 windows_path() { echo "Z:${1//\//\\}"; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_display "$work" || fail "no X server"
 
 title="事故報告書作成アプリ　こもれびメモ"
 # In a Wine desktop, Wine places and focuses its windows itself, as Windows does; a bare X server

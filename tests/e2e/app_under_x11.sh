@@ -4,6 +4,7 @@
 # saved through Qt's file dialog lands in the CSV log, and one exported lands as a Word document.
 # Usage: app_under_x11.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/private_display.sh"
 program=$1
 work=$(mktemp -d)
 xvfb_pid=
@@ -49,11 +50,7 @@ wait_for_focus()
     fail "no window titled '$title' got the focus"
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_display "$work" || fail "no X server"
 
 # A real Japanese input method, as a care worker types: IBus with Anthy in hiragana mode, which
 # commits full-width digits for typed ones. Its settings and session stay in the work folder; its

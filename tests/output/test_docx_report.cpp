@@ -191,6 +191,14 @@ QByteArray file_bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The system's reason, then the path once, at the end, as the platform writes it.
+bool gives_reason_then_path(const QString& description, const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    return description.endsWith(u": "_s + native) && description.count(native) == 1 &&
+           description.size() > native.size() + 2;
+}
+
 } // namespace
 
 class TestDocxReport : public QObject
@@ -540,12 +548,8 @@ void TestDocxReport::path_faults()
         write_report_docx(target, typed_record(), EXPORTED_AT);
         QFAIL("no error");
     } catch (const ReportError& failure) {
-        // The system's reason, then the path once, as the platform writes it.
         const QString description = failure.description();
-        const QString native = QDir::toNativeSeparators(target);
-        QVERIFY2(description.endsWith(u": "_s + native), qPrintable(description));
-        QCOMPARE(description.count(native), 1);
-        QVERIFY2(description.size() > native.size() + 2, qPrintable(description));
+        QVERIFY2(gives_reason_then_path(description, target), qPrintable(description));
     }
     QCOMPARE(folder_entries(dir.path()), entries);
     QVERIFY(folder_entries(dir.filePath(u"a_folder.docx"_s)).isEmpty());
@@ -622,10 +626,7 @@ void TestDocxReport::held_open_report_kept()
         QFAIL("the export did not fail");
     } catch (const ReportError& failure) {
         const QString description = failure.description();
-        const QString native = QDir::toNativeSeparators(file);
-        QVERIFY2(description.endsWith(u": "_s + native), qPrintable(description));
-        QCOMPARE(description.count(native), 1);
-        QVERIFY2(description.size() > native.size() + 2, qPrintable(description));
+        QVERIFY2(gives_reason_then_path(description, file), qPrintable(description));
     }
     QCOMPARE(file_bytes(file), before);
     QCOMPARE(folder_entries(dir.path()), QStringList{u"report.docx"_s});

@@ -38,18 +38,13 @@ grep -aq 'level="asInvoker"' "$setup" || fail "the installer does not run as the
 export WINEPREFIX=$work/prefix
 export KOMOREBI_WIN_PREFIX=${KOMOREBI_WIN_PREFIX:-}
 source "$root/scripts/windows/wine_env.sh"
+source "$root/tests/e2e/private_display.sh"
 # Only the package's own folder may supply DLLs, so a missing one shows here as it would on Windows.
 unset WINEPATH
 # No menu entries or file associations for the shortcut may leak into this machine's own desktop.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+start_private_display "$work" || fail "no X server"
 
 step "fresh Wine prefix"
 ensure_wine_prefix

@@ -130,9 +130,10 @@ check_starts() # label exe(unix path) its folder as a Windows path
         grep -v ':trace:' "$log" | grep -i 'qwindows\|platform' | tail -n 20 >&2
         fail "$label: the platform plugin was not loaded from $win_dir\\platforms"
     }
-    # Qt may give the path a \\?\ prefix.
-    grep ':CreateFileW ' "$log" |
-        grep -iqF "$traced\\\\translations\\\\qtbase_ja.qm\"" || {
+    # Qt may give the path a \\?\ prefix. Searched in a file, not through a pipe: a grep -q
+    # that stops at its first match cuts off a long writer, which pipefail counts as no match.
+    grep ':CreateFileW ' "$log" >"$work/opened.log" || true
+    grep -iqF "$traced\\\\translations\\\\qtbase_ja.qm\"" "$work/opened.log" || {
         grep -i 'qtbase_ja\|qt_ja' "$log" | tail -n 20 >&2
         fail "$label: the Japanese catalogue was not opened from $win_dir\\translations"
     }
@@ -152,10 +153,12 @@ diff <(listing "$portable") <(listing "$install_dir") >"$work/files.diff" || {
 }
 [ -f "$install_dir/uninstall.exe" ] || fail "no uninstaller installed"
 [ -f "$shortcut" ] || fail "no Start-menu entry at $shortcut"
-tr -d '\0' <"$shortcut" | grep -aqiF 'Programs\komorebi-memo\komorebi-memo.exe' ||
+tr -d '\0' <"$shortcut" >"$work/shortcut.txt"
+grep -aqiF 'Programs\komorebi-memo\komorebi-memo.exe' "$work/shortcut.txt" ||
     fail "the Start-menu entry does not point to the installed program"
-wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | tr -d '\0' |
-    grep -qiF "$install_win\\uninstall.exe" || fail "no uninstall entry in the registry"
+wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | tr -d '\0' >"$work/uninstall.txt" ||
+    true
+grep -qiF "$install_win\\uninstall.exe" "$work/uninstall.txt" || fail "no uninstall entry in the registry"
 
 step "the installed program"
 check_starts installed "$install_dir/komorebi-memo.exe" "$install_win"

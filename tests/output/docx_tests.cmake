@@ -7,7 +7,3 @@ komorebi_add_test(test_docx_report
         ${CMAKE_CURRENT_LIST_DIR}/docx_reader.cpp
     LIBS zip_library
     TIMEOUT 420)
-# On Windows it also needs the program from csv_tests.cmake that holds a file open.
-if(WIN32)
-    add_dependencies(test_docx_report hold_file)
-endif()

@@ -62,10 +62,11 @@ Section
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 
-    ; The save dialog opens in the working folder: that should be the user's documents, never the
-    ; program's own folder. The finish page's start of the program runs from here too.
-    SetOutPath "$DOCUMENTS"
+    ; No "Start in": the program opens its dialogs in the user's documents, looked up as it runs,
+    ; so a folder fixed now could only go stale. The finish page's start runs from the program's.
+    StrCpy $OUTDIR ""
     CreateShortCut "${SHORTCUT}" "$INSTDIR\${APP_EXE}"
+    SetOutPath "$INSTDIR"
 SectionEnd
 
 Section "Uninstall"

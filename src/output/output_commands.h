@@ -21,8 +21,14 @@ inline constexpr QStringView DOCX_SUFFIX = u"docx";
 inline constexpr QStringView DOCX_FILTER = u"Word (*.docx)";
 } // namespace command_texts
 
-// Appends the record to the CSV log that the user chooses.
-void run_save_csv(const ReportRecord& record, ReportDialogs& dialogs);
+// The folder a save dialog opens in: that of the last file of its kind saved in this run, while it
+// exists; else the user's documents, looked up now, where they exist; else the home folder.
+QString dialog_start_folder(const QString& last_folder);
 
-// Writes the Word report of the record to the path that the user chooses.
-void run_export_docx(const ReportRecord& record, ReportDialogs& dialogs);
+// Appends the record to the CSV log that the user chooses. `last_folder` is where the last log of
+// this run went (empty before the first), and becomes the folder of this one when it is saved.
+void run_save_csv(const ReportRecord& record, ReportDialogs& dialogs, QString& last_folder);
+
+// Writes the Word report of the record to the path that the user chooses; `last_folder` as above,
+// for the reports.
+void run_export_docx(const ReportRecord& record, ReportDialogs& dialogs, QString& last_folder);

@@ -11,6 +11,7 @@ struct SaveRequest
     QString name_filter;    // "CSV (*.csv)"
     QString proposed_name;  // already safe to use as a file name
     bool confirm_overwrite = true;
+    QString start_folder; // the folder the dialog opens in
 };
 
 class ReportDialogs

@@ -12,6 +12,7 @@ std::optional<QString> QtReportDialogs::ask_save_path(const SaveRequest& request
     dialog.setDefaultSuffix(request.default_suffix);
     dialog.setNameFilter(request.name_filter);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
+    dialog.setDirectory(request.start_folder);
     dialog.selectFile(request.proposed_name);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "report/report_error.h"
 #include "ui/look.h"
 #include "ui/qt_report_dialogs.h"
+#include "ui/screen_fit.h"
 #include "ui/time_field.h"
 #include "ui/wheel_guard.h"
 
@@ -48,7 +49,7 @@ ReportApp::ReportApp(ReportDialogs* dialogs)
       m_dialogs(dialogs ? dialogs : m_own_dialogs.get())
 {
     setWindowTitle(window_title.toString());
-    resize(800, 720);
+    fit_window_to_screen(this, QSize(800, 720));
     apply_window_look(this);
     // Nothing is focused at start: the window holds focus until the user picks an input.
     setFocusPolicy(Qt::ClickFocus);
@@ -232,13 +233,13 @@ void ReportApp::show_time_to_correct()
 void ReportApp::save_csv()
 {
     if (const auto record = gather_for_command())
-        run_save_csv(*record, *m_dialogs);
+        run_save_csv(*record, *m_dialogs, m_last_log_folder);
 }
 
 void ReportApp::export_docx()
 {
     if (const auto record = gather_for_command())
-        run_export_docx(*record, *m_dialogs);
+        run_export_docx(*record, *m_dialogs, m_last_report_folder);
 }
 
 void ReportApp::clear_form()

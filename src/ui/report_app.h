@@ -46,6 +46,9 @@ private:
     QMap<QString, FormInput> m_inputs;
     QScrollArea* m_form_view = nullptr;
     WheelGuard* m_wheel_guard = nullptr;
+    // Where the last log and the last report of this run went, for the next dialog of each kind.
+    QString m_last_log_folder;
+    QString m_last_report_folder;
     std::unique_ptr<ReportDialogs> m_own_dialogs;
     ReportDialogs* m_dialogs;
 };

@@ -22,9 +22,26 @@ ReportRecord sample_record(const QString& resident)
     return record;
 }
 
+void run(const QString& command, const ReportRecord& record, ReportDialogs& dialogs,
+         QString& last_folder)
+{
+    command == u"csv" ? run_save_csv(record, dialogs, last_folder)
+                      : run_export_docx(record, dialogs, last_folder);
+}
+
 void run(const QString& command, const ReportRecord& record, ReportDialogs& dialogs)
 {
-    command == u"csv" ? run_save_csv(record, dialogs) : run_export_docx(record, dialogs);
+    QString first_of_the_run;
+    run(command, record, dialogs, first_of_the_run);
+}
+
+// The folder the next dialog of the command starts in, after the saves so far.
+QString next_start(const QString& command, QString& last_folder)
+{
+    ScriptedDialogs dialogs;
+    dialogs.answers.append(std::nullopt);
+    run(command, sample_record(u"利用者A"_s), dialogs, last_folder);
+    return dialogs.requests.value(0).start_folder;
 }
 
 } // namespace
@@ -40,6 +57,9 @@ private slots:
     void dialog_request();
     void outcome_data();
     void outcome();
+    void start_folder_before_any_save_data();
+    void start_folder_before_any_save();
+    void start_folder_follows_each_kind();
 };
 
 void TestOutputCommands::suggested_names_data()
@@ -145,6 +165,65 @@ void TestOutputCommands::outcome()
                  qPrintable(shown.message));
         QVERIFY(!QFile::exists(path));
     }
+}
+
+void TestOutputCommands::start_folder_before_any_save_data()
+{
+    QTest::addColumn<bool>("documents_exist");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("the documents") << true << u"Documents"_s;
+    QTest::addRow("home, without documents") << false << QString();
+}
+
+void TestOutputCommands::start_folder_before_any_save()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the documents folder in the shell, not under HOME");
+#endif
+    QFETCH(bool, documents_exist);
+    QFETCH(QString, expected);
+    QTemporaryDir home;
+    const QByteArray saved_home = qgetenv("HOME");
+    const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    // No user-dirs file: the documents are HOME/Documents.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+    if (documents_exist)
+        QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
+    for (const QString& command : {u"csv"_s, u"docx"_s}) {
+        QString last_folder;
+        QCOMPARE(next_start(command, last_folder), QDir::cleanPath(home.filePath(expected)));
+    }
+    qputenv("HOME", saved_home);
+    saved_config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", saved_config);
+}
+
+void TestOutputCommands::start_folder_follows_each_kind()
+{
+    QTemporaryDir logs, reports;
+    QString last_log, last_report;
+    const QString first = next_start(u"csv"_s, last_log);
+    QCOMPARE(next_start(u"docx"_s, last_report), first);
+
+    ScriptedDialogs dialogs;
+    dialogs.answers = {logs.filePath(u"log.csv"_s), reports.filePath(u"report.docx"_s),
+                       logs.filePath(u"missing/other.csv"_s)};
+    run(u"csv"_s, sample_record(u"利用者A"_s), dialogs, last_log);
+    QCOMPARE(next_start(u"csv"_s, last_log), logs.path());
+    QCOMPARE(next_start(u"docx"_s, last_report), first);
+
+    run(u"docx"_s, sample_record(u"利用者A"_s), dialogs, last_report);
+    QCOMPARE(next_start(u"docx"_s, last_report), reports.path());
+    QCOMPARE(next_start(u"csv"_s, last_log), logs.path());
+
+    // A save that failed is no log saved: the next dialog starts where the last one went.
+    run(u"csv"_s, sample_record(u"利用者A"_s), dialogs, last_log);
+    QCOMPARE(dialogs.shown.last().kind, ScriptedDialogs::Shown::Error);
+    QCOMPARE(next_start(u"csv"_s, last_log), logs.path());
+
+    // A folder removed since is passed over.
+    QVERIFY(logs.remove());
+    QCOMPARE(next_start(u"csv"_s, last_log), first);
 }
 
 QTEST_APPLESS_MAIN(TestOutputCommands)

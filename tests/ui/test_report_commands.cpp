@@ -1,4 +1,5 @@
 // The buttons' commands from the window: gathering first, then the dialogs, then the files.
+#include "output/output_commands.h"
 #include "support/modal_driver.h"
 #include "support/scripted_dialogs.h"
 #include "ui/app_setup.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,6 +46,7 @@ private slots:
     void save_through_the_real_dialog();
     void export_through_the_real_dialog();
     void cancel_the_real_dialog();
+    void real_dialogs_start_where_the_last_file_went();
 };
 
 void TestReportCommands::gathering_failure_opens_no_dialog_data()
@@ -190,6 +193,48 @@ void TestReportCommands::cancel_the_real_dialog()
     QVERIFY(driver.done());
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestReportCommands::real_dialogs_start_where_the_last_file_went()
+{
+    QTemporaryDir folder;
+    ReportApp window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.clear_form();
+    QString started;
+    QString proposed;
+    const auto look_and_cancel = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(dialog, "expected the file dialog");
+        started = dialog->directory().absolutePath();
+        proposed = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->text();
+        dialog->reject();
+    };
+    const QString first_of_the_run = QDir(dialog_start_folder(QString())).absolutePath();
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    QString title;
+    QString text;
+    ModalDriver driver;
+    driver.then(look_and_cancel);
+    driver.then(ModalDriver::type_path_and_accept(folder.filePath(u"log.csv"_s)));
+    driver.then(ModalDriver::read_and_close_message(&title, &text));
+    driver.then(look_and_cancel);
+    driver.then(look_and_cancel);
+
+    QTest::mouseClick(button(window, u"CSVに保存"), Qt::LeftButton);
+    QCOMPARE(started, first_of_the_run);
+    QCOMPARE(proposed, u"accident_"_s + today + u"_.csv"_s);
+    QTest::mouseClick(button(window, u"CSVに保存"), Qt::LeftButton);
+    QCOMPARE(text, u"CSVに保存しました。"_s);
+    QTest::mouseClick(button(window, u"CSVに保存"), Qt::LeftButton);
+    QCOMPARE(started, QDir(folder.path()).absolutePath());
+    QCOMPARE(proposed, u"accident_"_s + today + u"_.csv"_s);
+    // The reports keep their own folder.
+    QTest::mouseClick(button(window, u"Word報告書出力"), Qt::LeftButton);
+    QCOMPARE(started, first_of_the_run);
+    QCOMPARE(proposed, u"事故報告_"_s + today + u"_.docx"_s);
+    QVERIFY(driver.done());
 }
 
 int main(int argc, char* argv[])

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -55,6 +57,8 @@ private slots:
     void init();
     void cleanup();
     void window_opens_as_given();
+    void window_fits_its_screen_data();
+    void window_fits_its_screen();
     void bar_and_form_area_geometry();
     void row_spacing_and_content_end();
     void scroll_range_is_content_height();
@@ -95,6 +99,39 @@ void TestReportWindow::window_opens_as_given()
     QVERIFY(m_window->maximumSize().width() > 800);
     // No input has the focus at start.
     QVERIFY(!field_inputs(*m_window).contains(QApplication::focusWidget()));
+}
+
+void TestReportWindow::window_fits_its_screen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("roomy: as given") << u"roomy"_s << QSize(800, 720);
+    // 700 px high, less the frame's 2 px above and below.
+    QTest::addRow("small: as high as it fits") << u"small"_s << QSize(800, 696);
+}
+
+void TestReportWindow::window_fits_its_screen()
+{
+    QFETCH(QString, screen);
+    QFETCH(QSize, size);
+    const auto screens = QGuiApplication::screens();
+    const auto found = std::find_if(screens.begin(), screens.end(),
+                                    [&](const QScreen* each) { return each->name() == screen; });
+    QVERIFY(found != screens.end());
+    m_window.reset();
+    ReportApp window;
+    // A window opens on the screen where it stands.
+    window.move((*found)->geometry().topLeft() + QPoint(10, 10));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), size);
+    QVERIFY((*found)->availableGeometry().contains(window.frameGeometry()));
+    // The bar keeps its place at the bottom: the form area gave up the height.
+    for (QStringView text : {u"CSVに保存", u"Word報告書出力", u"クリア"})
+        QVERIFY(window.rect().contains(rect_in(button(window, text), &window)));
+    const QWidget* bar = button(window, u"クリア")->parentWidget();
+    QCOMPARE(bar->height(), bar->sizeHint().height());
+    QCOMPARE(window.height() - rect_in(bar, &window).bottom() - 1, 8);
 }
 
 void TestReportWindow::bar_and_form_area_geometry()

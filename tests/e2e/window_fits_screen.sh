@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The real program opening on the screens of small laptops, under a real window manager (openbox)
+# with a taskbar that reserves its strip: the window's frame lies inside the free area and the three
+# buttons show above the bar; where the window fits, it opens at exactly 800 x 720.
+# Usage: window_fits_screen.sh PROGRAM DOCK_BAR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/private_display.sh"
+program=$(realpath "$1")
+dock_bar=$(realpath "$2")
+work=$(mktemp -d)
+pids=()
+cleanup()
+{
+    stop_all
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+stop_all()
+{
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    pids=()
+}
+trap cleanup EXIT
+case_name=
+fail()
+{
+    echo "FAIL ($case_name): $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
+    xwd -root -silent >"${TMPDIR:-/tmp}/window_fits_screen-failure.xwd" 2>/dev/null &&
+        echo "screen saved to ${TMPDIR:-/tmp}/window_fits_screen-failure.xwd" >&2
+    exit 1
+}
+# Runs the command until it succeeds, for at most 60 s.
+wait_until()
+{
+    local deadline=$((SECONDS + 60))
+    until "$@" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+cardinals() { xprop "$@" | sed -n 's/^[^=]*= //p' | tr -d ' '; }
+# The window's client area in screen pixels: x y width height.
+client_geometry()
+{
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+framed() { [ -n "$(cardinals -id "$1" _NET_FRAME_EXTENTS | grep -E '^[0-9]+(,[0-9]+){3}$')" ]; }
+work_area_is() { [ "$(cardinals -root _NET_WORKAREA | cut -d, -f1-4)" = "$1" ]; }
+# The geometry no longer changes: the program has finished fitting itself.
+settled()
+{
+    local before
+    before=$(client_geometry "$1")
+    sleep 0.5
+    [ "$before" = "$(client_geometry "$1")" ]
+}
+# All three buttons (#81C784) painted, apart from one another.
+buttons_drawn()
+{
+    local regions
+    xwd -root -silent >"$work/screen.xwd"
+    regions=$("$here/colour_regions.py" 81C784 <"$work/screen.xwd")
+    echo "$regions" >"$work/regions"
+    [ "${regions%% *}" = 3 ]
+}
+
+# check_screen NAME WIDTHxHEIGHT BAR_HEIGHT SCALE [EXACT_SIZE]
+check_screen()
+{
+    case_name=$1
+    local size=$2 bar=$3 scale=$4 exact=${5:-}
+    local width=${size%x*} height=${size#*x}
+    start_private_display "$work" "$size" || fail "no X server"
+    pids+=("$xvfb_pid")
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_until wm_running || fail "openbox did not start"
+    "$dock_bar" "$bar" >"$work/bar.log" 2>&1 &
+    pids+=($!)
+    wait_until work_area_is "0,0,$width,$((height - bar))" ||
+        fail "the work area stayed $(cardinals -root _NET_WORKAREA)"
+
+    (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
+        "$program") >"$work/app.log" 2>&1 &
+    pids+=($!)
+    local window=
+    wait_until xdotool search --onlyvisible --class komorebi-memo >"$work/window" ||
+        fail "the window did not open"
+    window=$(head -n1 "$work/window")
+    wait_until framed "$window" || fail "openbox did not frame the window"
+    wait_until settled "$window" || fail "the window kept changing its geometry"
+    wait_until buttons_drawn || fail "not three buttons on screen: $(cat "$work/regions")"
+
+    local x y w h left right top bottom
+    read -r x y w h < <(client_geometry "$window")
+    IFS=, read -r left right top bottom < <(cardinals -id "$window" _NET_FRAME_EXTENTS)
+    local frame="$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
+    echo "$case_name: window ${w}x$h at $x,$y, frame $frame, free area ${width}x$((height - bar))"
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le "$width" ] &&
+        [ $((y + h + bottom)) -le $((height - bar)) ] ||
+        fail "the frame $frame leaves the free area ${width}x$((height - bar))"
+    # What the user saw, for a look with KEEP_WORK.
+    mv "$work/screen.xwd" "$work/${size}-at-$scale.xwd"
+    local regions lowest
+    read -r regions _ lowest <"$work/regions"
+    [ "$lowest" -lt $((height - bar)) ] || fail "the buttons reach row $lowest, under the bar"
+    if [ -n "$exact" ]; then
+        [ "${w}x$h" = "$exact" ] || fail "the window is ${w}x$h, not $exact"
+    fi
+    stop_all
+}
+
+check_screen "1920x1080 at 150 %" 1920x1080 48 1.5
+check_screen "1366x768 at 100 %" 1366x768 40 1
+check_screen "1920x1080 at 100 %" 1920x1080 48 1 800x720
+echo "3 passed, 0 failed"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The real program opening on the screens of small laptops, under a real window manager (openbox)
 # with a taskbar that reserves its strip: the window's frame lies inside the free area and the three
-# buttons show above the bar; where the window fits, it opens at exactly 800 x 720.
-# Usage: window_fits_screen.sh PROGRAM DOCK_BAR
+# buttons show above the bar; where the window fits, it opens at exactly 800 x 720. The Linux build
+# is scaled by QT_SCALE_FACTOR; the Windows one, run from its portable zip in a fresh Wine prefix, by
+# the DPI that Windows keeps for the user.
+# Usage: window_fits_screen.sh PROGRAM | window_fits_screen.sh --wine PORTABLE.zip
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/private_display.sh"
-program=$(realpath "$1")
-dock_bar=$(realpath "$2")
+wine_mode=
+[ "${1:-}" = --wine ] && { wine_mode=1; shift; }
+[ $# -eq 1 ] || { echo "usage: $0 PROGRAM | $0 --wine PORTABLE.zip" >&2; exit 2; }
+target=$(realpath "$1")
+title="事故報告書作成アプリ　こもれびメモ"
 work=$(mktemp -d)
 pids=()
 cleanup()
@@ -18,6 +23,8 @@ cleanup()
 stop_all()
 {
     local pid
+    # Only our own prefix's processes, never those of a prefix someone else uses.
+    [ -n "$wine_mode" ] && [ -d "$work/prefix" ] && wineserver -k 2>/dev/null || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     pids=()
@@ -69,6 +76,40 @@ buttons_drawn()
     [ "${regions%% *}" = 3 ]
 }
 
+# A taskbar of our own, built here for the X server.
+dock_bar=$work/dock_bar
+c++ -O1 -o "$dock_bar" "$here/dock_bar.cpp" -lX11 || fail "could not build the dock bar"
+if [ -n "$wine_mode" ]; then
+    unzip -q "$target" -d "$work/unpacked"
+    program=$(find "$work/unpacked" -name komorebi-memo.exe | head -n1)
+    [ -n "$program" ] || fail "no komorebi-memo.exe in $target"
+    export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
+    source "$here/../../scripts/windows/wine_env.sh"
+    # Only the package's own folder may supply DLLs, as on a Windows PC.
+    unset WINEPATH
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+else
+    program=$target
+fi
+
+# Starts the program at the scale; the Windows one with the DPI that the user's settings give.
+start_program()
+{
+    local scale=$1
+    if [ -n "$wine_mode" ]; then
+        ensure_wine_prefix
+        local dpi
+        dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+            >/dev/null 2>&1 || fail "could not set the DPI to $dpi"
+        (cd "$work" && exec wine "$program") >"$work/app.log" 2>&1 &
+    else
+        (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
+            "$program") >"$work/app.log" 2>&1 &
+    fi
+    pids+=($!)
+}
+
 # check_screen NAME WIDTHxHEIGHT BAR_HEIGHT SCALE [EXACT_SIZE]
 check_screen()
 {
@@ -85,11 +126,9 @@ check_screen()
     wait_until work_area_is "0,0,$width,$((height - bar))" ||
         fail "the work area stayed $(cardinals -root _NET_WORKAREA)"
 
-    (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
-        "$program") >"$work/app.log" 2>&1 &
-    pids+=($!)
+    start_program "$scale"
     local window=
-    wait_until xdotool search --onlyvisible --class komorebi-memo >"$work/window" ||
+    wait_until xdotool search --onlyvisible --name "^$title\$" >"$work/window" ||
         fail "the window did not open"
     window=$(head -n1 "$work/window")
     wait_until framed "$window" || fail "openbox did not frame the window"

@@ -1,14 +1,19 @@
 #include "ui/form_inputs.h"
 
 #include "report/gathering_rules.h"
+#include "ui/input_text.h"
 #include "ui/look.h"
 #include "ui/time_field.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QValidator>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -20,9 +25,51 @@ constexpr int text_area_lines = 4;
 // The text areas' natural width, which with the labels sets the width of the whole form.
 constexpr int text_area_characters = 56;
 
+// A text area takes its lines as they come, but no control character that it would not show.
+// Keys never insert one; a paste, a drop or an input method's commit might.
+class TextArea : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source->hasText())
+            return QPlainTextEdit::insertFromMimeData(source);
+        QMimeData taken;
+        taken.setText(taken_text(source->text(), false));
+        QPlainTextEdit::insertFromMimeData(&taken);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        const QString commit = taken_text(event->commitString(), false);
+        if (commit == event->commitString())
+            return QPlainTextEdit::inputMethodEvent(event);
+        QInputMethodEvent taken(event->preeditString(), event->attributes());
+        taken.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&taken);
+    }
+};
+
+// A one-line entry shows a line break as a space and hides other control characters, so it takes
+// each break as the space it shows and leaves the rest out, whichever way the text arrives.
+class OneLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        input = taken_text(input, true, &pos);
+        return Acceptable;
+    }
+};
+
 QWidget* create_text_area(QWidget* parent)
 {
-    auto* area = new QPlainTextEdit(parent);
+    auto* area = new TextArea(parent);
     area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,11 +92,20 @@ QWidget* create_category_list(QWidget* parent)
     return list;
 }
 
-// Tab leaves the picker for the next input instead of walking its year, month and day.
+// Tab leaves the picker for the next input instead of walking its year, month and day. Digits of
+// any script count as the digits they are, as in the time fields: an input method commits them
+// full-width.
 class DatePicker : public QDateEdit
 {
 public:
     using QDateEdit::QDateEdit;
+
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        input = with_ascii_digits(input);
+        pos = std::min(pos, int(input.size()));
+        return QDateEdit::validate(input, pos);
+    }
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
@@ -68,6 +124,7 @@ QWidget* create_entry(QWidget* parent)
     auto* entry = new QLineEdit(parent);
     // The files have no limit, so a long pasted answer must not be cut at QLineEdit's 32,767.
     entry->setMaxLength(std::numeric_limits<int>::max());
+    entry->setValidator(new OneLineValidator(entry));
     apply_field_look(entry);
     return entry;
 }

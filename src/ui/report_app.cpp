@@ -9,10 +9,13 @@
 #include "ui/time_field.h"
 #include "ui/wheel_guard.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +35,44 @@ QLabel* make_label(QStringView text, QWidget* parent)
     auto* label = new QLabel(text.toString(), parent);
     apply_label_look(label);
     return label;
+}
+
+// Enter and the keypad's Enter press a focused button, as Space does and as on every Windows
+// program; a plain widget's button takes Space alone.
+class ActionButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+// Scrolls the view the least that shows the whole input holding `focused` (the input itself or a
+// part of it). ensureWidgetVisible() would show only a text input's cursor.
+void show_whole(QScrollArea* view, QWidget* focused)
+{
+    QWidget* content = view->widget();
+    if (!focused || !content->isAncestorOf(focused))
+        return;
+    QWidget* input = focused;
+    while (input->parentWidget() != content)
+        input = input->parentWidget();
+    const QRect box(input->pos(), input->size());
+    QScrollBar* bar = view->verticalScrollBar();
+    const int height = view->viewport()->height();
+    if (box.bottom() >= bar->value() + height)
+        bar->setValue(box.bottom() - height + 1);
+    if (box.top() < bar->value())
+        bar->setValue(box.top());
 }
 
 QHBoxLayout* make_row()
@@ -132,6 +173,10 @@ void ReportApp::build_form()
     rows->addLayout(credit_box);
 
     m_form_view->setWidget(content);
+    // Whatever brings the focus to an input (Tab round from the bar, a click, a mnemonic), the
+    // view shows it whole; the view itself follows only Tab moves that start inside it.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { show_whole(m_form_view, now); });
     layout()->addWidget(form_area);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(form_area, 1);
 }
@@ -180,7 +225,7 @@ void ReportApp::build_actions()
     for (const auto& action : actions) {
         if (action.command == &ReportApp::clear_form)
             buttons->addStretch(1);
-        auto* button = new QPushButton(action.text.toString(), bar);
+        auto* button = new ActionButton(action.text.toString(), bar);
         button->setObjectName(action.text.toString());
         connect(button, &QPushButton::clicked, this, action.command);
         buttons->addWidget(button);

@@ -1,6 +1,7 @@
 #include "ui/time_field.h"
 
 #include "report/gathering_rules.h"
+#include "ui/input_text.h"
 
 #include <QLineEdit>
 #include <QStyle>
@@ -61,9 +62,11 @@ QAbstractSpinBox::StepEnabled TimeField::stepEnabled() const
     return enabled;
 }
 
-QValidator::State TimeField::validate(QString&, int&) const
+QValidator::State TimeField::validate(QString& input, int& pos) const
 {
-    // Anything may be typed: the text is judged only when the report is gathered.
+    // Anything may be typed: the text is judged only when the report is gathered. Like every
+    // one-line entry it shows what it holds: a line break as a space, no hidden control character.
+    input = taken_text(input, true, &pos);
     return QValidator::Acceptable;
 }
 

@@ -13,8 +13,7 @@ public:
     TimeField(int maximum, QWidget* parent = nullptr);
 
     void set_text(const QString& text);
-    // The text as typed. text() is the shown text, in which Qt turns control characters into
-    // spaces, so a pasted separator would gather as if it were not there.
+    // The text as typed. text() is the shown text, which Qt may change for display.
     QString typed_text() const;
 
     void stepBy(int steps) override;

@@ -84,14 +84,19 @@ done
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
 
-# From the keyboard alone: the first Tab reaches the date, the next the hour, whose text it
-# selects; 15 typed through the input method arrives as full-width digits (committed by Return),
-# and the arrow steps from the number they hold. Then plain Latin typing for the rest.
-# No window manager gives the new window the focus here; a person's would.
+# From the keyboard alone: the first Tab reaches the date, with its year selected, the next the
+# hour, whose text it selects; 2020 and 15 typed through the input method arrive as full-width
+# digits (committed by Return), and the arrow steps from the number they hold. Then plain Latin
+# typing for the rest. No window manager gives the new window the focus here; a person's would.
 xdotool windowfocus --sync "$window"
 wait_for_focus "事故報告書作成アプリ　こもれびメモ"
 sleep 0.5
-xdotool key --delay 200 Tab Tab
+xdotool key --delay 200 Tab
+xdotool type --delay 100 '2020'
+sleep 0.3
+xdotool key Return
+sleep 0.3
+xdotool key --delay 200 Tab
 xdotool type --delay 100 '15'
 sleep 0.3
 xdotool key Return
@@ -121,7 +126,8 @@ expected="incident_date,incident_time,resident_name,location,reporter,category,s
 header=$(head -n1 "$work/log.csv")
 [ "$header" = "$expected"$'\r' ] || fail "header: $header"
 row=$(sed -n 2p "$work/log.csv")
-[[ "$row" == "$today,16:"??",,\"Dining room, 2F\",,,,,,,,,,,,"$'\r' ]] || fail "row: $row"
+[[ "$row" == "2020-${today#*-},16:"??",,\"Dining room, 2F\",,,,,,,,,,,,"$'\r' ]] ||
+    fail "row: $row"
 
 xdotool mousemove --window "$window" 160 698 click 1
 wait_for_focus '名前を付けて保存'
@@ -131,6 +137,26 @@ xdotool key Return
 wait_for_focus '出力完了'
 xdotool key Return
 [ "$(head -c2 "$work/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
+
+# The next report from the keyboard: Clear, with the form scrolled to its end, then Tab round to
+# the date, shown again, whose year the typing replaces.
+xdotool mousemove --window "$window" 760 698 click 1
+sleep 0.3
+xdotool mousemove --window "$window" 650 400
+for _ in $(seq 20); do xdotool click 5; done
+sleep 0.3
+xdotool key Tab
+sleep 0.3
+xdotool type --delay 100 '2019'
+xdotool mousemove --window "$window" 40 698 click 1
+wait_for_focus '名前を付けて保存'
+xdotool key ctrl+a
+xdotool type --delay 50 "$work/log.csv"
+xdotool key Return
+wait_for_focus '保存'
+xdotool key Return
+row=$(sed -n 3p "$work/log.csv")
+[[ "$row" == "2019-${today#*-},00:00,,,,,,,,,,,,,,"$'\r' ]] || fail "row after Clear and Tab: $row"
 
 kill -0 "$app_pid" || fail "the program ended on its own"
 echo "1 passed, 0 failed"

@@ -43,6 +43,8 @@ private slots:
     void gathering_failure_opens_no_dialog();
     void commands_keep_the_form_data();
     void commands_keep_the_form();
+    void enter_presses_the_focused_button_data();
+    void enter_presses_the_focused_button();
     void save_through_the_real_dialog();
     void export_through_the_real_dialog();
     void cancel_the_real_dialog();
@@ -117,6 +119,41 @@ void TestReportCommands::commands_keep_the_form()
     QCOMPARE(int(dialogs.shown.at(1).kind), int(ScriptedDialogs::Shown::Error));
     QVERIFY(QFile::exists(folder.filePath(file)));
     QCOMPARE(window.gather_data(), before);
+}
+
+void TestReportCommands::enter_presses_the_focused_button_data()
+{
+    QTest::addColumn<QString>("button_text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("dialogs");
+    for (const auto& [name, key] :
+         {std::pair{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}}) {
+        QTest::addRow("csv, %s", name) << u"CSVに保存"_s << int(key) << 1;
+        QTest::addRow("docx, %s", name) << u"Word報告書出力"_s << int(key) << 1;
+        QTest::addRow("clear, %s", name) << u"クリア"_s << int(key) << 0;
+    }
+}
+
+void TestReportCommands::enter_presses_the_focused_button()
+{
+    QFETCH(QString, button_text);
+    QFETCH(int, key);
+    QFETCH(int, dialogs);
+    ScriptedDialogs seam;
+    ReportApp window(&seam);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* name = static_cast<QLineEdit*>(window.inputs().value(u"resident_name"_s).widget);
+    name->setText(u"利用者A"_s);
+    seam.answers << std::nullopt;
+    QPushButton* pressed = button(window, button_text);
+    pressed->setFocus(Qt::TabFocusReason);
+    // The keypad's Enter comes with its modifier.
+    QTest::keyClick(pressed, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(seam.requests.size(), dialogs);
+    // Clear ran once, or not at all.
+    QCOMPARE(name->text().isEmpty(), dialogs == 0);
 }
 
 void TestReportCommands::save_through_the_real_dialog()

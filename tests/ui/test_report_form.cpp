@@ -68,11 +68,16 @@ private slots:
     void pasted_text_gathers_as_typed_data();
     void pasted_text_gathers_as_typed();
     void line_breaks_of_enter_gather_as_line_feeds();
-    void pasted_control_character_fails_the_time();
+    void inputs_take_what_they_show_data();
+    void inputs_take_what_they_show();
+    void date_takes_digits_of_any_script_data();
+    void date_takes_digits_of_any_script();
     void initial_values();
     void tab_follows_the_catalogue();
     void first_tab_reaches_the_date_data();
     void first_tab_reaches_the_date();
+    void focused_input_comes_into_view_data();
+    void focused_input_comes_into_view();
     void clear_resets_every_input();
     void wheel_over_an_unfocused_value_scrolls_the_form_data();
     void wheel_over_an_unfocused_value_scrolls_the_form();
@@ -277,13 +282,84 @@ void TestReportForm::line_breaks_of_enter_gather_as_line_feeds()
     QCOMPARE(m_window->gather_data().value(u"cause_staff"_s), u"一行目\n二\u00A0行目\n三行目"_s);
 }
 
-void TestReportForm::pasted_control_character_fails_the_time()
+void TestReportForm::inputs_take_what_they_show_data()
 {
-    auto* hour = qobject_cast<TimeField*>(input(HOUR_KEY.toString()));
-    hour->set_text(QString());
-    paste_text(hour, u"\u001C7"_s);
-    QCOMPARE(raw_value(m_window->inputs().value(HOUR_KEY.toString())), u"\u001C7"_s);
-    QVERIFY_THROWS_EXCEPTION(ReportError, m_window->gather_data());
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("held");
+    // Two cells of a spreadsheet, a name from a PDF: a one-line entry shows their breaks as spaces.
+    QTest::addRow("LF in an entry")
+        << u"resident_name"_s << false << u"山田\n太郎"_s << u"山田 太郎"_s;
+    QTest::addRow("CR LF in an entry") << u"location"_s << false << u"a\r\nb"_s << u"a b"_s;
+    QTest::addRow("line separator in an entry")
+        << u"location"_s << false << u"a\u2028b"_s << u"a b"_s;
+    QTest::addRow("vertical tab in an entry") << u"location"_s << false << u"a\vb"_s << u"a b"_s;
+    QTest::addRow("NUL in an entry")
+        << QString(u"location"_s) << false << QString(u"a\0b"_s) << u"ab"_s;
+    QTest::addRow("typed breaks in an entry")
+        << u"reporter"_s << true << u"a\rb\u0085c\fd"_s << u"a b c d"_s;
+    // A text area keeps its lines, but no control character it would not show.
+    QTest::addRow("controls in a text area")
+        << u"timeline"_s << false << QString(u"a\0b\nc\u0007\u009Fd"_s) << u"ab\ncd"_s;
+    QTest::addRow("typed controls in a text area")
+        << u"timeline"_s << true << u"a\u0001b\vc"_s << u"ab\vc"_s;
+    QTest::addRow("control in a time field")
+        << HOUR_KEY.toString() << false << u"\u001C7"_s << u"7"_s;
+}
+
+void TestReportForm::inputs_take_what_they_show()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, typed);
+    QFETCH(QString, arriving);
+    QFETCH(QString, held);
+    QWidget* widget = input(key);
+    if (auto* field = qobject_cast<TimeField*>(widget))
+        field->set_text(QString());
+    typed ? type_text(widget, arriving) : paste_text(widget, arriving);
+    QCOMPARE(raw_value(m_window->inputs().value(key)), held);
+    if (auto* entry = qobject_cast<QLineEdit*>(widget))
+        QCOMPARE(entry->displayText(), held);
+    if (key == HOUR_KEY)
+        QCOMPARE(m_window->gather_data().value(TIME_KEY.toString()).section(u':', 0, 0), u"07"_s);
+    else
+        QCOMPARE(m_window->gather_data().value(key), held);
+}
+
+void TestReportForm::date_takes_digits_of_any_script_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    const int year = QDateTimeEdit::YearSection;
+    const int month = QDateTimeEdit::MonthSection;
+    const int day = QDateTimeEdit::DaySection;
+    // An input method in its usual mode commits full-width digits.
+    QTest::addRow("full-width year") << year << u"２０２０"_s << QDate(2020, 3, 7);
+    QTest::addRow("ASCII year") << year << u"2020"_s << QDate(2020, 3, 7);
+    QTest::addRow("full-width month") << month << u"１１"_s << QDate(2025, 11, 7);
+    QTest::addRow("ASCII month") << month << u"11"_s << QDate(2025, 11, 7);
+    QTest::addRow("full-width day") << day << u"２８"_s << QDate(2025, 3, 28);
+    QTest::addRow("Arabic-Indic day") << day << u"\u0662\u0668"_s << QDate(2025, 3, 28);
+    QTest::addRow("ASCII day") << day << u"28"_s << QDate(2025, 3, 28);
+    // Anything else stays refused.
+    QTest::addRow("full-width letter") << day << u"ａ"_s << QDate(2025, 3, 7);
+    QTest::addRow("kanji numeral") << day << u"二"_s << QDate(2025, 3, 7);
+}
+
+void TestReportForm::date_takes_digits_of_any_script()
+{
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    auto* picker = qobject_cast<QDateEdit*>(input(DATE_KEY.toString()));
+    picker->setDate(QDate(2025, 3, 7));
+    picker->setFocus();
+    picker->setSelectedSection(QDateTimeEdit::Section(section));
+    type_text(picker, typed);
+    QCOMPARE(picker->date(), date);
+    QCOMPARE(m_window->gather_data().value(DATE_KEY.toString()), date.toString(u"yyyy-MM-dd"_s));
 }
 
 void TestReportForm::initial_values()
@@ -354,6 +430,51 @@ void TestReportForm::first_tab_reaches_the_date()
     QWidget* focused = QApplication::focusWidget();
     QVERIFY2(focused == date || date->isAncestorOf(focused),
              focused ? focused->metaObject()->className() : "nothing");
+}
+
+void TestReportForm::focused_input_comes_into_view_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("lands_on");
+    // The keyboard path to the next report: save, clear, Tab.
+    QTest::addRow("at the bottom, Tab round from the clear button")
+        << u"tab"_s << DATE_KEY.toString();
+    // Backwards from the date, past the three buttons, into the last text area.
+    QTest::addRow("at the top, Shift+Tab round from the date")
+        << u"backtab"_s << u"prevention_plan"_s;
+    QTest::addRow("a click on a text area half out of view") << u"click"_s << u"cause_staff"_s;
+}
+
+void TestReportForm::focused_input_comes_into_view()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, lands_on);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QScrollBar* bar = m_window->form_view()->verticalScrollBar();
+    QWidget* content = m_window->form_view()->widget();
+    QWidget* viewport = m_window->form_view()->viewport();
+    QWidget* target = input(lands_on);
+    if (how == u"click") {
+        // Its upper half shows at the bottom of the view.
+        bar->setValue(target->y() + target->height() / 2 - viewport->height());
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 5));
+    } else {
+        const bool forward = how == u"tab";
+        (forward ? m_window->findChild<QPushButton*>(u"クリア"_s) : input(DATE_KEY.toString()))
+            ->setFocus(Qt::MouseFocusReason);
+        bar->setValue(forward ? bar->maximum() : 0);
+        do {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+        } while (!content->isAncestorOf(QApplication::focusWidget()) &&
+                 QApplication::focusWidget()->inherits("QPushButton"));
+    }
+    QVERIFY(target == QApplication::focusWidget() ||
+            target->isAncestorOf(QApplication::focusWidget()));
+    const QRect shown(target->mapTo(viewport, QPoint(0, 0)), target->size());
+    QVERIFY2(viewport->rect().contains(shown),
+             qPrintable(u"at y %1 of %2"_s.arg(shown.y()).arg(viewport->height())));
 }
 
 void TestReportForm::fill_form()

@@ -1,0 +1,60 @@
+#include "ui/input_text.h"
+
+#include <QList>
+
+namespace
+{
+
+bool is_line_break(char32_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
+}
+
+bool is_hidden_control(char32_t c)
+{
+    return (c < 0x20 && c != u'\t' && !is_line_break(c)) || c == 0x7F ||
+           (c >= 0x80 && c <= 0x9F && c != 0x85);
+}
+
+} // namespace
+
+QString taken_text(QStringView text, bool one_line, int* cursor)
+{
+    QString taken;
+    taken.reserve(text.size());
+    const qsizetype old_cursor = cursor ? *cursor : 0;
+    qsizetype new_cursor = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (i <= old_cursor)
+            new_cursor = taken.size();
+        if (is_hidden_control(c.unicode()))
+            continue;
+        if (one_line && is_line_break(c.unicode())) {
+            // CR LF is one break: its LF goes with the CR.
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            taken += u' ';
+        } else {
+            taken += c;
+        }
+    }
+    if (cursor)
+        *cursor = int(old_cursor >= text.size() ? taken.size() : new_cursor);
+    return taken;
+}
+
+QString with_ascii_digits(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const int digit = QChar::digitValue(c);
+        if (QChar::category(c) == QChar::Number_DecimalDigit && digit >= 0)
+            result += QChar(u'0' + digit);
+        else
+            result += QStringView(QChar::fromUcs4(c));
+    }
+    return result;
+}

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,7 +45,26 @@ struct OpenedLog
 {
     int fd;
     bool created;
+    QByteArray made_at; // where this call made the file: the path, or the target of its link
 };
+
+// Where the file of a link that points at nothing belongs: its target, followed through further
+// links, relative ones from the folder of the link that names them.
+QByteArray dangling_target(QByteArray at)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat entry;
+        char target[PATH_MAX];
+        if (::lstat(at.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            break;
+        const ssize_t length = ::readlink(at.constData(), target, sizeof target);
+        if (length < 0)
+            break;
+        const QByteArray next(target, length);
+        at = next.startsWith('/') ? next : at.left(at.lastIndexOf('/') + 1) + next;
+    }
+    return at;
+}
 
 // Opens the log for appending. O_EXCL tells atomically whether this call made the file, so of two
 // programs starting a new log only one writes the header. Opening for writing refuses a folder.
@@ -54,22 +74,25 @@ OpenedLog open_log(const QByteArray& native, const QString& path)
     for (int attempt = 0; attempt < 100; ++attempt) {
         int fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0)
-            return {fd, true};
+            return {fd, true, native};
         if (errno != EEXIST)
             fail_errno(errno, path);
         fd = ::open(native.constData(), flags);
         if (fd >= 0)
-            return {fd, false};
+            return {fd, false, {}};
         if (errno != ENOENT)
             fail_errno(errno, path);
         // Something is there but cannot be opened: either a link to nothing, whose target is made
-        // as any editor would, or a log removed in between, which the next round creates.
+        // as any editor would, a new log with its header, or a log removed in between, which the
+        // next round creates.
         struct stat entry;
         if (::lstat(native.constData(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-            fd = ::open(native.constData(), flags | O_CREAT, 0666);
-            if (fd < 0)
+            const QByteArray target = dangling_target(native);
+            fd = ::open(target.constData(), flags | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0)
+                return {fd, true, target};
+            if (errno != EEXIST)
                 fail_errno(errno, path);
-            return {fd, false};
         }
     }
     fail_errno(ENOENT, path);
@@ -139,9 +162,10 @@ int write_and_sync(int fd, const QByteArray& bytes, bool regular)
     return 0;
 }
 
-void sync_folder_of(const QString& path)
+void sync_folder_of(const QByteArray& native)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -183,7 +207,7 @@ void append_to_log(const QString& path, const QByteArray& row)
             write_and_sync(log.get(), lead_in(ends_without_lf, new_log) + row, regular);
         if (error == 0) {
             if (opened.created)
-                sync_folder_of(path);
+                sync_folder_of(opened.made_at);
             return;
         }
         // Undo to the byte; the error to report is the write's, whatever the undo meets.
@@ -193,7 +217,7 @@ void append_to_log(const QString& path, const QByteArray& row)
         }
         // Only a regular file this call made is removed, and only while the path still names it.
         if (new_log && regular && names_file(native, file))
-            ::unlink(native.constData());
+            ::unlink(opened.made_at.constData());
         fail_errno(error, path);
     }
 }

@@ -45,6 +45,13 @@ void write_text(QXmlStreamWriter& xml, QStringView text)
     xml.writeEndElement();
 }
 
+// A line end, or what a word processor puts on the clipboard for its manual line break (VT) and
+// page break (FF): XML cannot hold the last two, the format has a break for all of them.
+bool is_break(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
 void write_run(QXmlStreamWriter& xml, QStringView text)
 {
     xml.writeStartElement(W_NS, u"r"_s);
@@ -52,18 +59,18 @@ void write_run(QXmlStreamWriter& xml, QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\t') {
-            write_text(xml, text.sliced(start, i - start));
+            write_text(xml, xml_safe_text(text.sliced(start, i - start)));
             xml.writeEmptyElement(W_NS, u"tab"_s);
             start = i + 1;
-        } else if (c == u'\n' || c == u'\r') {
-            write_text(xml, text.sliced(start, i - start));
+        } else if (is_break(c)) {
+            write_text(xml, xml_safe_text(text.sliced(start, i - start)));
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             xml.writeEmptyElement(W_NS, u"br"_s);
             start = i + 1;
         }
     }
-    write_text(xml, text.sliced(start));
+    write_text(xml, xml_safe_text(text.sliced(start)));
     xml.writeEndElement();
 }
 
@@ -77,7 +84,7 @@ void write_paragraph(QXmlStreamWriter& xml, const DocxBlock& block)
         xml.writeAttribute(W_NS, u"val"_s, id);
         xml.writeEndElement();
     }
-    write_run(xml, xml_safe_text(block.text));
+    write_run(xml, block.text);
     xml.writeEndElement();
 }
 

@@ -12,6 +12,7 @@
 // U+FFFE, U+FFFF, unpaired surrogates) replaced by U+FFFD.
 QString xml_safe_text(QStringView text);
 
-// word/document.xml for the blocks. Inside a run, LF, CR LF and a lone CR each become one <w:br/>
-// and a tab a <w:tab/>; an empty block is a paragraph with one empty run.
+// word/document.xml for the blocks. Inside a run, LF, CR LF, a lone CR, VT (a word processor's
+// manual line break) and FF (its page break) each become one <w:br/> and a tab a <w:tab/>; an
+// empty block is a paragraph with one empty run.
 QByteArray document_xml(const QList<DocxBlock>& blocks);

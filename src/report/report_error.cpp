@@ -18,11 +18,12 @@ QString describe_failure(const std::exception& failure)
 void fail_at_path(QString reason, const QString& path)
 {
     const QString native = QDir::toNativeSeparators(path);
-    for (const QString& named : {native, path}) {
-        if (!named.isEmpty())
-            reason.replace(named, QString());
-    }
     reason = reason.trimmed();
+    // A reason that names the path already says it all; it is never cut into.
+    if (!path.isEmpty() && (reason.contains(native) || reason.contains(path))) {
+        reason.replace(path, native);
+        throw ReportError(reason);
+    }
     if (reason.endsWith(u'.'))
         reason.chop(1);
     throw ReportError(reason + u": "_s + native);

@@ -19,9 +19,9 @@ private:
     QByteArray m_utf8;
 };
 
-// A failure on a file: the system's reason, then the path once, with the platform's separators.
-// A reason that already names the path gives it up there; Windows' sentences lose their closing
-// full stop, since the path follows.
+// A failure on a file: the system's reason, then the path once, with the platform's separators;
+// Windows' sentences lose their closing full stop, since the path follows. A reason that already
+// names the path is the whole description, as it stands.
 [[noreturn]] void fail_at_path(QString reason, const QString& path);
 
 // The description of any exception, for the error box of a command.

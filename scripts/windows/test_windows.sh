@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage: Qt and libzip for Windows (built once, then cached), the program and its tests
 # built with MinGW-w64 and -Werror, the unit tests and the end-to-end run under Wine, then the zip
-# and the installer, which is installed, used and removed again in a fresh Wine prefix.
+# and the installer; the program's manifest and version resource are read back, the installer is
+# installed, used and removed again in a fresh Wine prefix, and the window from the zip is opened
+# on small and scaled screens.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -37,5 +39,11 @@ tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"
 step "zip and installer"
 scripts/windows/package.sh "$build"
 
+step "manifest and version resource of the program"
+tests/packaging/exe_resources.sh "$build"
+
 step "installer in a fresh Wine prefix"
 tests/packaging/install_windows.sh "$build"
+
+step "the window on small and scaled screens under Wine, from the zip"
+tests/e2e/window_fits_screen.sh --wine "$build"/komorebi-memo-*-win64.zip

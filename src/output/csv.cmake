@@ -4,7 +4,8 @@ target_sources(report_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/csv_log.h ${CMAKE_CURRENT_LIST_DIR}/csv_log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/csv_log_append.h)
 if(WIN32)
-    target_sources(report_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/csv_log_windows.cpp)
+    target_sources(report_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/csv_log_windows.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows_files.h ${CMAKE_CURRENT_LIST_DIR}/windows_files.cpp)
 else()
     target_sources(report_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/csv_log_posix.cpp)
 endif()

@@ -1,9 +1,8 @@
 // Appending a report to the CSV log on Windows: writes at the end under a lock between programs,
 // forced to the disk, undone in full when they fail.
 #include "output/csv_log_append.h"
+#include "output/windows_files.h"
 #include "report/report_error.h"
-
-#include <QDir>
 
 #include <algorithm>
 #include <chrono>
@@ -11,23 +10,8 @@
 #include <thread>
 #include <windows.h>
 
-using namespace Qt::StringLiterals;
-
 namespace
 {
-
-// The system's own sentence for the code, in the system's language.
-QString system_message(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString message =
-        length > 0 ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
-    ::LocalFree(text);
-    return message.isEmpty() ? u"エラー "_s + QString::number(code) : message;
-}
 
 [[noreturn]] void fail_code(DWORD code, const QString& path)
 {
@@ -69,18 +53,31 @@ HANDLE open_path(const std::wstring& native, DWORD access, DWORD disposition, DW
                          FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
+// Opens the log, waiting out a program that holds it for a moment. The error, on failure, is the
+// last error, as CreateFileW leaves it.
+HANDLE open_waiting(const std::wstring& native, DWORD disposition)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const DWORD error = retry_while_held(native, [&] {
+        handle = open_path(native, LOG_ACCESS, disposition);
+        return handle != INVALID_HANDLE_VALUE ? DWORD(ERROR_SUCCESS) : ::GetLastError();
+    });
+    ::SetLastError(error);
+    return handle;
+}
+
 // Opens the log for appending. CREATE_NEW tells atomically whether this call made the file, so of
 // two programs starting a new log only one writes the header. A folder at the path is refused
 // when opened as a file, with the system's reason.
 OpenedLog open_log(const std::wstring& native, const QString& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        HANDLE handle = open_path(native, LOG_ACCESS, CREATE_NEW);
+        HANDLE handle = open_waiting(native, CREATE_NEW);
         if (handle != INVALID_HANDLE_VALUE)
             return {handle, true};
         if (const DWORD error = ::GetLastError(); error != ERROR_FILE_EXISTS)
             fail_code(error, path);
-        handle = open_path(native, LOG_ACCESS, OPEN_EXISTING);
+        handle = open_waiting(native, OPEN_EXISTING);
         if (handle != INVALID_HANDLE_VALUE)
             return {handle, false};
         // A log removed in between is made by the next round.
@@ -236,7 +233,9 @@ void truncate_to(HANDLE log, LONGLONG size)
 
 void append_to_log(const QString& path, const QByteArray& row)
 {
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    // Every open and removal goes through this form, so a log past MAX_PATH is reached too; a
+    // description still names the path as given.
+    const std::wstring native = win32_path(path);
     for (int round = 0; round < 100; ++round) {
         const OpenedLog opened = open_log(native, path);
         const Handle log(opened.handle);

@@ -5,9 +5,8 @@
 #include "output/docx_body.h"
 #include "output/docx_package.h"
 #include "output/docx_writer.h"
+#include "output/file_replace.h"
 #include "report/report_error.h"
-
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -25,25 +24,7 @@ void write_report_docx(const QString& path, const ReportRecord& record,
     } catch (const ReportError& failure) {
         fail_at_path(failure.description(), path);
     }
-    // The document appears at the path only on commit, by rename, so a failure leaves what stood
-    // there before and never a half-written file.
-    QSaveFile file(path);
-    // Unbuffered, because commit() does not notice a short write at its final flush and would
-    // put a truncated document in place; here each short write is seen and written on, so the
-    // one that fails brings the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail_at_path(file.errorString(), path);
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            const QString message = file.errorString();
-            file.cancelWriting();
-            fail_at_path(message, path);
-        }
-        written += qsizetype(count);
-    }
-    if (!file.commit())
-        fail_at_path(file.errorString(), path);
+    replace_file_whole(path, bytes);
 }
 
 void write_report_docx(const QString& path, const ReportRecord& record)

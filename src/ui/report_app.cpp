@@ -175,8 +175,10 @@ void ReportApp::build_form()
     m_form_view->setWidget(content);
     // Whatever brings the focus to an input (Tab round from the bar, a click, a mnemonic), the
     // view shows it whole; the view itself follows only Tab moves that start inside it.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { show_whole(m_form_view, now); });
+    // The view is the context and the capture, not the window: the focus also changes while the
+    // window is being destroyed, when only its widgets are left.
+    connect(qApp, &QApplication::focusChanged, m_form_view,
+            [view = m_form_view](QWidget*, QWidget* now) { show_whole(view, now); });
     layout()->addWidget(form_area);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(form_area, 1);
 }

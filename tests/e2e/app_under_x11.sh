@@ -67,8 +67,9 @@ until ibus engine anthy >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = anthy 
 done
 
 # Started in an empty folder with the C locale: Qt's own texts must still be Japanese.
+# Its home is the work folder, where the save dialogs then start.
 (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_IM_MODULE=ibus LANG=C LC_ALL=C \
-    "$program") >"$work/app.log" 2>&1 &
+    HOME="$work" "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # Generous: a sanitizer build on a machine busy with other tests starts slowly.
@@ -114,6 +115,7 @@ xdotool type --delay 50 'Dining room, 2F'
 
 xdotool mousemove --window "$window" 40 698 click 1
 wait_for_focus '名前を付けて保存'
+sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 50 "$work/log"
 xdotool key Return
@@ -131,6 +133,7 @@ row=$(sed -n 2p "$work/log.csv")
 
 xdotool mousemove --window "$window" 160 698 click 1
 wait_for_focus '名前を付けて保存'
+sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 50 "$work/report"
 xdotool key Return
@@ -150,6 +153,7 @@ sleep 0.3
 xdotool type --delay 100 '2019'
 xdotool mousemove --window "$window" 40 698 click 1
 wait_for_focus '名前を付けて保存'
+sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 50 "$work/log.csv"
 xdotool key Return

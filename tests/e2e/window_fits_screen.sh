@@ -66,14 +66,26 @@ settled()
     sleep 0.5
     [ "$before" = "$(client_geometry "$1")" ]
 }
-# All three buttons (#81C784) painted, apart from one another.
+# All three buttons (#81C784) painted, apart from one another, above the bar that starts at row $1.
 buttons_drawn()
 {
-    local regions
+    local regions lowest
     xwd -root -silent >"$work/screen.xwd"
-    regions=$("$here/colour_regions.py" 81C784 <"$work/screen.xwd")
-    echo "$regions" >"$work/regions"
-    [ "${regions%% *}" = 3 ]
+    "$here/colour_regions.py" 81C784 <"$work/screen.xwd" >"$work/regions"
+    read -r regions _ lowest <"$work/regions"
+    [ "$regions" = 3 ] && [ "$lowest" -lt "$1" ]
+}
+# The window's frame (its client area grown by _NET_FRAME_EXTENTS) inside the free area, WIDTH
+# wide and HEIGHT high from the top-left corner; what was seen goes to the work folder's "frame".
+frame_inside()
+{
+    local window=$1 width=$2 height=$3 x y w h left right top bottom
+    read -r x y w h < <(client_geometry "$window")
+    IFS=, read -r left right top bottom < <(cardinals -id "$window" _NET_FRAME_EXTENTS)
+    echo "window ${w}x$h at $x,$y, frame $((x - left)),$((y - top))" \
+        "$((w + left + right))x$((h + top + bottom))" >"$work/frame"
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le "$width" ] &&
+        [ $((y + h + bottom)) -le "$height" ]
 }
 
 # A taskbar of our own, built here for the X server.
@@ -132,24 +144,21 @@ check_screen()
         fail "the window did not open"
     window=$(head -n1 "$work/window")
     wait_until framed "$window" || fail "openbox did not frame the window"
+    local free_height=$((height - bar))
+    wait_until frame_inside "$window" "$width" "$free_height" ||
+        fail "$(cat "$work/frame"), leaves the free area ${width}x$free_height"
     wait_until settled "$window" || fail "the window kept changing its geometry"
-    wait_until buttons_drawn || fail "not three buttons on screen: $(cat "$work/regions")"
-
-    local x y w h left right top bottom
-    read -r x y w h < <(client_geometry "$window")
-    IFS=, read -r left right top bottom < <(cardinals -id "$window" _NET_FRAME_EXTENTS)
-    local frame="$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
-    echo "$case_name: window ${w}x$h at $x,$y, frame $frame, free area ${width}x$((height - bar))"
-    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le "$width" ] &&
-        [ $((y + h + bottom)) -le $((height - bar)) ] ||
-        fail "the frame $frame leaves the free area ${width}x$((height - bar))"
+    frame_inside "$window" "$width" "$free_height" ||
+        fail "$(cat "$work/frame") once settled, leaves the free area ${width}x$free_height"
+    echo "$case_name: $(cat "$work/frame"), free area ${width}x$free_height"
+    wait_until buttons_drawn "$free_height" ||
+        fail "not three buttons above the bar: $(cat "$work/regions")"
     # What the user saw, for a look with KEEP_WORK.
     mv "$work/screen.xwd" "$work/${size}-at-$scale.xwd"
-    local regions lowest
-    read -r regions _ lowest <"$work/regions"
-    [ "$lowest" -lt $((height - bar)) ] || fail "the buttons reach row $lowest, under the bar"
     if [ -n "$exact" ]; then
-        [ "${w}x$h" = "$exact" ] || fail "the window is ${w}x$h, not $exact"
+        local size_now
+        size_now=$(client_geometry "$window" | awk '{print $3 "x" $4}')
+        [ "$size_now" = "$exact" ] || fail "the window is $size_now, not $exact"
     fi
     stop_all
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStorageInfo>
@@ -14,10 +15,13 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
 #ifdef Q_OS_WIN
+#include "output/windows_files.h"
+
 #include <windows.h>
 #endif
 
@@ -248,7 +252,11 @@ private slots:
     void failure_leaves_no_trace();
     void disk_full_part_way_data();
     void disk_full_part_way();
+    void held_open_log_data();
     void held_open_log();
+    void long_path_log();
+    void long_path_form_data();
+    void long_path_form();
     void two_writers_at_once_data();
     void two_writers_at_once();
 };
@@ -306,28 +314,45 @@ void TestCsvLog::row_bytes()
 
 void TestCsvLog::existing_log_data()
 {
-    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("before"); // null: nothing at the path
     QTest::addColumn<QByteArray>("lead");
+    QTest::addColumn<bool>("through_link");
 
-    QTest::addRow("empty file gets no header") << QByteArray() << QByteArray();
-    QTest::addRow("ends with CR LF") << QByteArray(HEADER + "x,y\r\n") << QByteArray();
-    QTest::addRow("ends with LF alone") << QByteArray("x\n") << QByteArray();
-    QTest::addRow("ends without line end") << QByteArray("x,y") << QByteArray("\r\n");
-    QTest::addRow("ends with CR alone") << QByteArray("x\r") << QByteArray("\r\n");
-    QTest::addRow("ends in a quoted LF, still a line end") << QByteArray("\"x\n") << QByteArray();
+    QTest::addRow("empty file gets no header") << QByteArray("") << QByteArray() << false;
+    QTest::addRow("ends with CR LF") << QByteArray(HEADER + "x,y\r\n") << QByteArray() << false;
+    QTest::addRow("ends with LF alone") << QByteArray("x\n") << QByteArray() << false;
+    QTest::addRow("ends without line end") << QByteArray("x,y") << QByteArray("\r\n") << false;
+    QTest::addRow("ends with CR alone") << QByteArray("x\r") << QByteArray("\r\n") << false;
+    QTest::addRow("ends in a quoted LF, still a line end")
+        << QByteArray("\"x\n") << QByteArray() << false;
     QTest::addRow("not text, left as it is")
-        << QByteArray("\xef\xbb\xbf\xff\x00z", 6) << QByteArray("\r\n");
+        << QByteArray("\xef\xbb\xbf\xff\x00z", 6) << QByteArray("\r\n") << false;
+    // A link is followed: to a log it appends there, to nothing it makes a new log there.
+    QTest::addRow("link to a log") << QByteArray("x\r\n") << QByteArray() << true;
+    QTest::addRow("link to nothing") << QByteArray() << HEADER << true;
 }
 
 void TestCsvLog::existing_log()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, lead);
+    QFETCH(bool, through_link);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"log.csv"_s);
-    write_bytes(path, before);
+    const QString log = dir.filePath(u"log.csv"_s);
+    if (!before.isNull())
+        write_bytes(log, before);
+    QString path = log;
+    if (through_link) {
+#ifdef Q_OS_WIN
+        QSKIP("a link on Windows needs rights a user seldom has");
+#endif
+        path = dir.filePath(u"link.csv"_s);
+        // Relative, as a link usually is: resolved from its own folder.
+        QVERIFY(QFile::link(u"log.csv"_s, path));
+    }
     append_report_csv(path, record_of({u"2024-05-01"_s, u"09:05"_s}));
-    QCOMPARE(read_bytes(path), QByteArray(before + lead + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n"));
+    QCOMPARE(read_bytes(log), QByteArray(before + lead + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n"));
+    QCOMPARE(QFileInfo(path).isSymLink(), through_link);
 }
 
 void TestCsvLog::failure_leaves_no_trace_data()
@@ -431,33 +456,121 @@ void TestCsvLog::disk_full_part_way()
         QCOMPARE(read_bytes(path), before);
 }
 
+void TestCsvLog::held_open_log_data()
+{
+    QTest::addColumn<int>("hold_ms");
+    QTest::addColumn<bool>("saved");
+
+    // A scanner or an indexer opening the log just written: the save waits for it.
+    QTest::addRow("let go within half a second") << 500 << true;
+    // A spreadsheet showing the log: the save gives up once a moment's hold would have ended.
+    QTest::addRow("held for ten seconds") << 10'000 << false;
+}
+
 void TestCsvLog::held_open_log()
 {
 #ifdef Q_OS_WIN
+    QFETCH(int, hold_ms);
+    QFETCH(bool, saved);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"log.csv"_s);
     const QByteArray before = HEADER + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n";
+    const QByteArray after = before + "2024-05-02,10:00,\xe5\xb1\xb1\xe7\x94\xb0,,,,,,,,,,,,,\r\n";
     write_bytes(path, before);
+    const QMap<QString, QByteArray> untouched = snapshot(dir.path());
     const ReportRecord record = record_of({u"2024-05-02"_s, u"10:00"_s, u"山田"_s});
 
-    FileHolder holder(path);
+    FileHolder holder(path, std::chrono::milliseconds(hold_ms));
     QVERIFY2(holder.holding(), "the holding program did not start");
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<QString> failure;
     try {
         append_report_csv(path, record);
+    } catch (const ReportError& error) {
+        failure = error.description();
+    }
+    const qint64 elapsed = waited.elapsed();
+    if (saved) {
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    } else {
+        QVERIFY2(failure, "the append did not fail");
+        QCOMPARE(*failure, described_at(system_reason(0, 32 /* ERROR_SHARING_VIOLATION */), path));
+        // Not at once, and not only when the holder lets go: after the two seconds of waiting.
+        QVERIFY2(elapsed >= 1500 && elapsed < 3000,
+                 qPrintable(QString::number(elapsed) + u" ms"_s));
+        QCOMPARE(snapshot(dir.path()), untouched);
+
+        // Once the other program lets go, the same save goes through.
+        holder.release();
+        append_report_csv(path, record);
+    }
+    // Exactly one new row.
+    QCOMPARE(read_bytes(path), after);
+#else
+    QSKIP("only Windows lets a reader deny others writing");
+#endif
+}
+
+void TestCsvLog::long_path_log()
+{
+#ifdef Q_OS_WIN
+    QTemporaryDir dir;
+    // Nested folders of ordinary names, together far past MAX_PATH (260 characters).
+    QString folder = dir.path();
+    while (folder.size() < 300)
+        folder += u"/事故報告の記録_"_s + QString(40, u'x');
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/log.csv"_s;
+
+    append_report_csv(path, record_of({u"2024-05-01"_s, u"09:05"_s}));
+    append_report_csv(path, record_of({u"2024-05-02"_s, u"10:00"_s, u"山田"_s}));
+    QCOMPARE(read_bytes(path),
+             QByteArray(HEADER + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n"
+                                 "2024-05-02,10:00,\xe5\xb1\xb1\xe7\x94\xb0,,,,,,,,,,,,,\r\n"));
+
+    // A failure names the path as the user knows it, without the prefix the system was given.
+    const QString missing = folder + u"/no such folder/log.csv"_s;
+    try {
+        append_report_csv(missing, record_of({u"2024-05-03"_s}));
         QFAIL("the append did not fail");
     } catch (const ReportError& failure) {
         QCOMPARE(failure.description(),
-                 described_at(system_reason(0, 32 /* ERROR_SHARING_VIOLATION */), path));
+                 described_at(system_reason(0, 3 /* ERROR_PATH_NOT_FOUND */), missing));
     }
-    QCOMPARE(read_bytes(path), before);
-
-    // Once the other program lets go, the same save goes through.
-    holder.release();
-    append_report_csv(path, record);
-    QCOMPARE(read_bytes(path),
-             QByteArray(before + "2024-05-02,10:00,\xe5\xb1\xb1\xe7\x94\xb0,,,,,,,,,,,,,\r\n"));
 #else
-    QSKIP("only Windows lets a reader deny others writing");
+    QSKIP("only Windows limits a path to MAX_PATH characters");
+#endif
+}
+
+void TestCsvLog::long_path_form_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("form");
+
+    // 259 characters and the terminating null fit in MAX_PATH; one more does not.
+    const QString name = QString(247, u'a') + u".csv"_s;
+    QTest::addRow("259 characters, as given with backslashes")
+        << u"C:/logs/"_s + name << u"C:\\logs\\"_s + name;
+    QTest::addRow("260 characters, prefixed")
+        << u"C:/logs/b"_s + name << u"\\\\?\\C:\\logs\\b"_s + name;
+    // The system cleans no prefixed path, so it is given one clean.
+    const QString folders = QString(QString(60, u'c') + u'/').repeated(5) + u"log.csv"_s;
+    const QString native = QString(folders).replace(u'/', u'\\');
+    QTest::addRow("dots and slashes resolved")
+        << u"C:/logs/./old/../"_s + folders << u"\\\\?\\C:\\logs\\"_s + native;
+    QTest::addRow("network share")
+        << u"//server/share/"_s + folders << u"\\\\?\\UNC\\server\\share\\"_s + native;
+}
+
+void TestCsvLog::long_path_form()
+{
+#ifdef Q_OS_WIN
+    QFETCH(QString, path);
+    QFETCH(QString, form);
+    QCOMPARE(QString::fromStdWString(win32_path(path)), form);
+#else
+    QSKIP("only Windows limits a path to MAX_PATH characters");
 #endif
 }
 

@@ -8,13 +8,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -22,6 +26,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -217,9 +222,12 @@ private slots:
     void stamped_with_current_local_time();
     void path_faults_data();
     void path_faults();
+    void reason_naming_the_path_stays_whole();
     void second_export_replaces_first();
     void failed_write_keeps_previous_document();
-    void held_open_report_kept();
+    void held_open_report_data();
+    void held_open_report();
+    void long_path_report();
     void word_processor_reads_it();
 
 private:
@@ -352,7 +360,9 @@ void TestDocxReport::text_survives_data()
              u"<a href=\"x\">&amp; 'q' ]]></a>"_s);
     timeline("U+0000", u"a"_s + QChar(0) + u"b"_s, u"a"_s + bad + u"b"_s);
     timeline("U+0001", u"a\u0001b"_s, u"a"_s + bad + u"b"_s);
-    timeline("U+000B", u"a\u000Bb"_s, u"a"_s + bad + u"b"_s);
+    // A word processor's manual line break and page break, as its clipboard carries them.
+    timeline("U+000B is a break", u"a\u000Bb"_s, u"a\nb"_s);
+    timeline("U+000C is a break", u"a\u000Cb\f"_s, u"a\nb\n"_s);
     timeline("U+001F", u"a\u001Fb"_s, u"a"_s + bad + u"b"_s);
     timeline("U+FFFE", u"a"_s + QChar(0xFFFE) + u"b"_s, u"a"_s + bad + u"b"_s);
     timeline("U+FFFF", u"a"_s + QChar(0xFFFF) + u"b"_s, u"a"_s + bad + u"b"_s);
@@ -556,6 +566,48 @@ void TestDocxReport::path_faults()
     QCOMPARE(file_bytes(dir.filePath(u"plain.txt"_s)), QByteArray("notes"));
 }
 
+// Over a read-only report the system's reason names the path in its middle: it is the whole
+// description, once, nothing cut out of it and no second path after it.
+void TestDocxReport::reason_naming_the_path_stays_whole()
+{
+#ifdef Q_OS_WIN
+    QSKIP("as the tests run here, nothing refuses to write a read-only file");
+#else
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"ro.docx"_s);
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // Root writes to any file: the write is made as nobody, whose real and effective ids are
+    // the ones that count, with the saved id left to come back.
+    const bool as_root = ::geteuid() == 0;
+    if (as_root) {
+        // Through the group as well: root's group stays ours.
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        if (::setresuid(65534, 65534, 0) != 0)
+            QSKIP("cannot act as another user here");
+    }
+    std::optional<QString> description;
+    try {
+        write_report_docx(file, typed_record(), EXPORTED_AT);
+    } catch (const ReportError& failure) {
+        description = failure.description();
+    }
+    if (as_root)
+        QVERIFY(::setresuid(0, 0, 0) == 0);
+    QVERIFY2(description, "no error over a read-only report");
+    const QString native = QDir::toNativeSeparators(file);
+    QCOMPARE(description->count(native), 1);
+    QVERIFY2(!description->endsWith(native) && !description->contains(u"  "_s),
+             qPrintable(*description));
+    QCOMPARE(file_bytes(file), QByteArray("old"));
+#endif
+}
+
 void TestDocxReport::second_export_replaces_first()
 {
     QTemporaryDir dir;
@@ -605,40 +657,126 @@ void TestDocxReport::failed_write_keeps_previous_document()
              qPrintable(*description));
     QCOMPARE(file_bytes(file), before);
     QCOMPARE(folder_entries(dir.path()), QStringList{u"report.docx"_s});
+#elif defined(Q_OS_WIN)
+    // A Windows program has no size limit to set: the test stage's small drive fills up instead.
+    const QString drive = qEnvironmentVariable("KOMOREBI_SMALL_DRIVE");
+    if (drive.isEmpty())
+        QSKIP("KOMOREBI_SMALL_DRIVE is not set");
+    QTemporaryDir dir(QDir(drive).filePath(u"docx-XXXXXX"_s));
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(u"report.docx"_s);
+    write_report_docx(file, typed_record(), EXPORTED_AT);
+    const QByteArray before = file_bytes(file);
+    QVERIFY(before.size() > 1024);
+
+    // An answer of random characters, which packing cannot shrink below the room that is left.
+    ReportRecord record = typed_record();
+    QRandomGenerator random(7);
+    QString answer;
+    for (int i = 0; i < 8000; ++i)
+        answer += QChar(char16_t(0x4E00 + random.bounded(0x5000)));
+    record.insert(u"timeline"_s, answer);
+    const qint64 keep_free = 8192;
+    QFile filler(dir.filePath(u"filler"_s));
+    const qint64 room = QStorageInfo(dir.path()).bytesAvailable() - keep_free;
+    QVERIFY(room > 0 && filler.open(QIODevice::WriteOnly) &&
+            filler.write(QByteArray(room, 'f')) == room);
+    filler.close();
+    QVERIFY(report_docx_bytes(record, EXPORTED_AT).size() >
+            QStorageInfo(dir.path()).bytesAvailable());
+
+    std::optional<QString> description;
+    try {
+        write_report_docx(file, record, EXPORTED_AT);
+    } catch (const ReportError& failure) {
+        description = failure.description();
+    }
+    QVERIFY2(description, "the write did not fail");
+    QVERIFY2(gives_reason_then_path(*description, file), qPrintable(*description));
+    QCOMPARE(file_bytes(file), before);
+    QCOMPARE(folder_entries(dir.path()), (QStringList{u"filler"_s, u"report.docx"_s}));
 #else
-    QSKIP("needs a file size limit");
+    QSKIP("needs a file size limit or a small drive");
 #endif
 }
 
-void TestDocxReport::held_open_report_kept()
+void TestDocxReport::held_open_report_data()
+{
+    QTest::addColumn<int>("hold_ms");
+    QTest::addColumn<bool>("replaced");
+
+    // A scanner or an indexer opening the report just written: the export waits for it.
+    QTest::addRow("let go within half a second") << 500 << true;
+    // A word processor showing the report: the export gives up once a moment's hold would have
+    // ended, and the report stays.
+    QTest::addRow("held for ten seconds") << 10'000 << false;
+}
+
+void TestDocxReport::held_open_report()
 {
 #ifdef Q_OS_WIN
+    QFETCH(int, hold_ms);
+    QFETCH(bool, replaced);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"report.docx"_s);
     write_report_docx(file, typed_record(), EXPORTED_AT);
     const QByteArray before = file_bytes(file);
     QVERIFY(before.size() > 1024);
 
-    FileHolder holder(file);
+    FileHolder holder(file, std::chrono::milliseconds(hold_ms));
     QVERIFY2(holder.holding(), "the holding program did not start");
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<QString> failure;
     try {
         write_report_docx(file, ReportRecord(), EXPORTED_AT.addDays(1));
-        QFAIL("the export did not fail");
-    } catch (const ReportError& failure) {
-        const QString description = failure.description();
-        QVERIFY2(gives_reason_then_path(description, file), qPrintable(description));
+    } catch (const ReportError& error) {
+        failure = error.description();
     }
-    QCOMPARE(file_bytes(file), before);
-    QCOMPARE(folder_entries(dir.path()), QStringList{u"report.docx"_s});
+    const qint64 elapsed = waited.elapsed();
+    if (replaced) {
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    } else {
+        QVERIFY2(failure, "the export did not fail");
+        QVERIFY2(gives_reason_then_path(*failure, file), qPrintable(*failure));
+        // Not at once, and not only when the holder lets go: after the two seconds of waiting.
+        QVERIFY2(elapsed >= 1500 && elapsed < 3000,
+                 qPrintable(QString::number(elapsed) + u" ms"_s));
+        QCOMPARE(file_bytes(file), before);
+        QCOMPARE(folder_entries(dir.path()), QStringList{u"report.docx"_s});
 
-    // Once the other program lets go, the same export goes through.
-    holder.release();
-    write_report_docx(file, ReportRecord(), EXPORTED_AT.addDays(1));
+        // Once the other program lets go, the same export goes through.
+        holder.release();
+        write_report_docx(file, ReportRecord(), EXPORTED_AT.addDays(1));
+    }
+    QCOMPARE(folder_entries(dir.path()), QStringList{u"report.docx"_s});
     const QList<ReadParagraph> paragraphs = paragraphs_at(file);
     QCOMPARE(paragraphs.size(), EMPTY_TEXTS.size());
     QCOMPARE(paragraphs.last().text, u"作成日時：2024-05-08 14:03"_s);
 #else
     QSKIP("only Windows lets a reader deny others writing");
+#endif
+}
+
+void TestDocxReport::long_path_report()
+{
+#ifdef Q_OS_WIN
+    QTemporaryDir dir;
+    // Nested folders of ordinary names, together far past MAX_PATH (260 characters).
+    QString folder = dir.path();
+    while (folder.size() < 300)
+        folder += u"/事故報告書_"_s + QString(40, u'x');
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + u"/報告書.docx"_s;
+
+    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, ReportRecord(), EXPORTED_AT.addDays(1));
+    QCOMPARE(folder_entries(folder), QStringList{u"報告書.docx"_s});
+    const QList<ReadParagraph> paragraphs = paragraphs_at(file);
+    QCOMPARE(paragraphs.size(), EMPTY_TEXTS.size());
+    QCOMPARE(paragraphs.last().text, u"作成日時：2024-05-08 14:03"_s);
+#else
+    QSKIP("only Windows limits a path to MAX_PATH characters");
 #endif
 }
 

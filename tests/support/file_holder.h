@@ -6,10 +6,14 @@
 #include <QProcess>
 #include <QString>
 
+#include <chrono>
+
 class FileHolder
 {
 public:
-    explicit FileHolder(const QString& path);
+    // Holds the file until release(); given a time, lets go by itself once it has passed, as a
+    // scanner or an indexer does, while the test may be blocked in a writer.
+    explicit FileHolder(const QString& path, std::chrono::milliseconds for_at_most = {});
     ~FileHolder() { release(); }
     FileHolder(const FileHolder&) = delete;
     FileHolder& operator=(const FileHolder&) = delete;

@@ -416,22 +416,33 @@ void TestCsvLog::failure_leaves_no_trace()
 void TestCsvLog::disk_full_part_way_data()
 {
     QTest::addColumn<QByteArray>("before"); // empty: no log before the save
+    QTest::addColumn<bool>("through_link");
 
     QTest::addRow("existing log stays as it was")
-        << QByteArray(HEADER + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n");
-    QTest::addRow("new log is removed again") << QByteArray();
+        << QByteArray(HEADER + "2024-05-01,09:05,,,,,,,,,,,,,,\r\n") << false;
+    QTest::addRow("new log is removed again") << QByteArray() << false;
+    // The file made at the link's target goes; the link stays, pointing at nothing as before.
+    QTest::addRow("new log through a link is removed, the link kept") << QByteArray() << true;
 }
 
 void TestCsvLog::disk_full_part_way()
 {
     QFETCH(QByteArray, before);
+    QFETCH(bool, through_link);
+#ifdef Q_OS_WIN
+    if (through_link)
+        QSKIP("a link on Windows needs rights a user seldom has");
+#endif
     const SmallDisk small_disk;
     const QString disk = small_disk.folder();
     if (disk.isEmpty())
         QSKIP("no small disk here: mounting a tmpfs is not permitted, or on Windows "
               "KOMOREBI_SMALL_DRIVE is not set");
 
-    const QString path = disk + u"/log.csv"_s;
+    const QString log = disk + u"/log.csv"_s;
+    const QString path = through_link ? disk + u"/link.csv"_s : log;
+    if (through_link)
+        QVERIFY(QFile::link(u"log.csv"_s, path));
     if (!before.isEmpty())
         write_bytes(path, before);
     // Fill the disk to a few pages short, so the row's first bytes fit and the rest do not.
@@ -451,9 +462,10 @@ void TestCsvLog::disk_full_part_way()
                  described_at(system_reason(ENOSPC, 112 /* ERROR_DISK_FULL */), path));
     }
     if (before.isEmpty())
-        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(log));
     else
         QCOMPARE(read_bytes(path), before);
+    QCOMPARE(QFileInfo(path).isSymLink(), through_link);
 }
 
 void TestCsvLog::held_open_log_data()

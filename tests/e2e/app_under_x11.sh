@@ -26,6 +26,8 @@ fail()
         echo "shown: '$(xdotool getwindowname "$id" 2>/dev/null)'" >&2
     done
     [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
+    # A box that has just opened is drawn before the screen is taken.
+    sleep 1
     command -v xwd >/dev/null && xwd -root -silent >"$work/screen.xwd" 2>/dev/null &&
         cp "$work/screen.xwd" "${TMPDIR:-/tmp}/app_under_x11-failure.xwd" &&
         echo "screen saved to ${TMPDIR:-/tmp}/app_under_x11-failure.xwd" >&2
@@ -48,6 +50,20 @@ wait_for_focus()
         sleep 0.2
     done
     fail "no window titled '$title' got the focus"
+}
+
+# In the save dialog, once it has the focus: the proposed name selected, then replaced by the path.
+# Each step is given time to pass through the input method on a busy machine, so the path never
+# lands after the name.
+type_path()
+{
+    wait_for_focus '名前を付けて保存'
+    sleep 0.5
+    xdotool key ctrl+a
+    sleep 0.5
+    xdotool type --delay 50 "$1"
+    sleep 0.5
+    xdotool key Return
 }
 
 start_private_display "$work" || fail "no X server"
@@ -114,11 +130,7 @@ sleep 0.3
 xdotool type --delay 50 'Dining room, 2F'
 
 xdotool mousemove --window "$window" 40 698 click 1
-wait_for_focus '名前を付けて保存'
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 50 "$work/log"
-xdotool key Return
+type_path "$work/log"
 wait_for_focus '保存'
 xdotool key Return
 
@@ -132,11 +144,7 @@ row=$(sed -n 2p "$work/log.csv")
     fail "row: $row"
 
 xdotool mousemove --window "$window" 160 698 click 1
-wait_for_focus '名前を付けて保存'
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 50 "$work/report"
-xdotool key Return
+type_path "$work/report"
 wait_for_focus '出力完了'
 xdotool key Return
 [ "$(head -c2 "$work/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
@@ -152,11 +160,7 @@ xdotool key Tab
 sleep 0.3
 xdotool type --delay 100 '2019'
 xdotool mousemove --window "$window" 40 698 click 1
-wait_for_focus '名前を付けて保存'
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 50 "$work/log.csv"
-xdotool key Return
+type_path "$work/log.csv"
 wait_for_focus '保存'
 xdotool key Return
 row=$(sed -n 3p "$work/log.csv")

@@ -1,6 +1,6 @@
 // Random texts in every field of a record, through the whole Word writer and back: the package
 // opens, every part is well-formed XML, and each paragraph reads back as the text it was given,
-// with only the characters XML cannot hold replaced and line ends made breaks.
+// with only the characters XML cannot hold replaced and line ends (and VT and FF) made breaks.
 //
 // Input: a first byte below 0x80 is the delimiter and the rest is UTF-8; from 0x80 up, the rest
 // is UTF-16LE (lone surrogates, U+FFFE and U+FFFF can occur) and the delimiter is the unit of the
@@ -119,8 +119,8 @@ QList<DocxBlock> expected_blocks(const ReportRecord& r)
     };
 }
 
-// What a reader of the paragraph gets: characters outside XML 1.0 as U+FFFD, and CR LF, lone CR
-// and LF each as one LF.
+// What a reader of the paragraph gets: characters outside XML 1.0 as U+FFFD, and CR LF, lone CR,
+// LF, VT and FF (a word processor's manual line break and page break) each as one LF.
 QString read_back_text(const QString& text)
 {
     QString out;
@@ -133,6 +133,8 @@ QString read_back_text(const QString& text)
             out += u'\n';
             if (i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
+        } else if (c == u'\v' || c == u'\f') {
+            out += u'\n';
         } else if (QChar::isSurrogate(c) || (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE ||
                    c == 0xFFFF) {
             out += QChar(QChar::ReplacementCharacter);

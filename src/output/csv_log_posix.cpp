@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,21 +48,13 @@ struct OpenedLog
 };
 
 // Where the file of a link that points at nothing belongs: its target, followed through further
-// links, relative ones from the folder of the link that names them.
-QByteArray dangling_target(QByteArray at)
+// links (a relative one from the folder of the link that names it).
+QByteArray dangling_target(const QByteArray& native)
 {
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat entry;
-        char target[PATH_MAX];
-        if (::lstat(at.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
-            break;
-        const ssize_t length = ::readlink(at.constData(), target, sizeof target);
-        if (length < 0)
-            break;
-        const QByteArray next(target, length);
-        at = next.startsWith('/') ? next : at.left(at.lastIndexOf('/') + 1) + next;
-    }
-    return at;
+    QFileInfo at(QFile::decodeName(native));
+    for (int depth = 0; depth < 40 && at.isSymLink(); ++depth)
+        at.setFile(at.symLinkTarget());
+    return QFile::encodeName(at.filePath());
 }
 
 // Opens the log for appending. O_EXCL tells atomically whether this call made the file, so of two

@@ -183,3 +183,18 @@ std::optional<int> read_time_number(QStringView text)
     const int magnitude = digits.size() < 10 ? digits.toInt() : max;
     return negative ? -magnitude : magnitude;
 }
+
+QString with_ascii_digits(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const auto c = code_point_at(text, i);
+        if (is_decimal_digit(c.value))
+            result.append(QChar(u'0' + QChar::digitValue(c.value)));
+        else
+            result.append(text.sliced(i, c.units));
+        i += c.units;
+    }
+    return result;
+}

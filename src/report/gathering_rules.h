@@ -24,6 +24,10 @@ inline constexpr qsizetype TIME_NUMBER_MAX_DIGITS = 4096;
 // wrong, when either text is not a whole number.
 QString compose_incident_time(QStringView hour_text, QStringView minute_text);
 
+// The text with every decimal digit of any script written as its ASCII digit, by the digit rule of
+// the time; everything else as it stands.
+QString with_ascii_digits(QStringView text);
+
 // The number a time text holds by the rule above, saturated to the range of int, or nothing when
 // the text is not a whole number; so the arrows step from the value that a report would get.
 std::optional<int> read_time_number(QStringView text);

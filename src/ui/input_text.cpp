@@ -1,7 +1,5 @@
 #include "ui/input_text.h"
 
-#include <QList>
-
 namespace
 {
 
@@ -43,18 +41,4 @@ QString taken_text(QStringView text, bool one_line, int* cursor)
     if (cursor)
         *cursor = int(old_cursor >= text.size() ? taken.size() : new_cursor);
     return taken;
-}
-
-QString with_ascii_digits(QStringView text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const int digit = QChar::digitValue(c);
-        if (QChar::category(c) == QChar::Number_DecimalDigit && digit >= 0)
-            result += QChar(u'0' + digit);
-        else
-            result += QStringView(QChar::fromUcs4(c));
-    }
-    return result;
 }

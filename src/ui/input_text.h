@@ -10,7 +10,3 @@
 // U+0085, U+2028, U+2029, VT, FF) also becomes one space. `cursor`, a position in the text, is
 // moved along with what stands before it.
 QString taken_text(QStringView text, bool one_line, int* cursor = nullptr);
-
-// The text with every decimal digit of any script written as its ASCII digit, as the time fields
-// read them; everything else as it stands.
-QString with_ascii_digits(QStringView text);

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 
 namespace
 {
@@ -48,11 +49,19 @@ int main(int argc, char** argv)
     place.height = height;
     XSetWMNormalHints(display, bar, &place);
     XSelectInput(display, bar, StructureNotifyMask);
+    // A window manager that is still starting may lose the request to map: it is made again each
+    // second until the bar is mapped.
     XMapWindow(display, bar);
-    for (XEvent event;;) {
+    for (bool mapped = false; !mapped;) {
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        if (XPending(display) == 0 && ::poll(&connection, 1, 1000) == 0) {
+            XMapWindow(display, bar);
+            XFlush(display);
+            continue;
+        }
+        XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MapNotify)
-            break;
+        mapped = event.type == MapNotify;
     }
     std::puts("ready");
     std::fflush(stdout);

@@ -136,7 +136,8 @@ check_screen()
     "$dock_bar" "$bar" >"$work/bar.log" 2>&1 &
     pids+=($!)
     wait_until work_area_is "0,0,$width,$((height - bar))" ||
-        fail "the work area stayed $(cardinals -root _NET_WORKAREA)"
+        fail "the work area stayed $(cardinals -root _NET_WORKAREA);" \
+            "the bar said '$(cat "$work/bar.log")', openbox '$(cat "$work/openbox.log")'"
 
     start_program "$scale"
     local window=

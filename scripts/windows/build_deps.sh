@@ -3,103 +3,198 @@
 # packages, into a cache folder outside the clone named after the versions; a later run that finds
 # the folder complete does nothing. Prints the prefix on its last line.
 #   KOMOREBI_CACHE   where the cache lives (default /var/cache/komorebi-memo)
+#
+# Qt is 6.8 LTS from Debian 13's source, which its makers and Debian still patch; libzip stays
+# Debian 12's. A cross build of Qt 6.8 needs host tools of the same version (moc, rcc, uic,
+# syncqt...), which Debian 12 does not have: they come from a minimal host build of the same source,
+# kept in the same cache. Only source packages are taken from Debian 13; nothing of it is installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/mingw64-toolchain.cmake
-qt_version=6.4.2
+qt_version=6.8.2
+qt_suite=trixie
 zip_version=1.7.3
+zip_suite=bookworm
+# The UI Automation headers that Qt 6.8's Windows plugin needs, from Debian 13's MinGW-w64.
+mingw_headers_version=12.0.0
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
 cache=${KOMOREBI_CACHE:-/var/cache/komorebi-memo}
 prefix=$cache/win64-qt$qt_version-libzip$zip_version-gcc$gcc_version
+host_prefix=$prefix/host
 stamp=$prefix/.complete
+work=$cache/work-qt$qt_version
+jobs=$(nproc)
+say() { echo "Windows deps: $* ($(date +%T))" >&2; }
 
-# Qt's Japanese texts are the same file on every platform: Debian's, where the Windows Qt looks.
+# Debian's source packages need deb-src entries: one for Debian 12 copied from the machine's own
+# archive entries (as its libzip is), and one for Debian 13 on the same mirror, for sources only.
+ensure_source_entries()
+{
+    local sources=/etc/apt/sources.list.d/debian.sources changed=
+    if ! apt-get source --print-uris -qq "libzip/$zip_suite" >/dev/null 2>&1; then
+        [ -f "$sources" ] || {
+            echo "no deb-src entry and no $sources to copy" >&2
+            return 1
+        }
+        sed -e 's/^Types: deb$/Types: deb-src/' "$sources" >/etc/apt/sources.list.d/komorebi-src.sources
+        changed=1
+    fi
+    if ! apt-get source --print-uris -qq "qt6-base/$qt_suite" >/dev/null 2>&1; then
+        local mirror
+        mirror=$(sed -n 's/^URIs: *//p' "$sources" | head -n1)
+        [ -n "$mirror" ] || {
+            echo "no archive address in $sources to take Debian 13's sources from" >&2
+            return 1
+        }
+        printf '%s\n' 'Types: deb-src' "URIs: $mirror" "Suites: $qt_suite" 'Components: main' \
+            'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
+            >/etc/apt/sources.list.d/komorebi-src-$qt_suite.sources
+        changed=1
+    fi
+    [ -z "$changed" ] || apt-get update -qq
+}
+
+fetch_source() # package suite version-prefix -> prints the unpacked, patched folder
+{
+    (cd "$work" && apt-get source -qq "$1/$2" >/dev/null 2>&1) || {
+        echo "apt-get source $1/$2 failed" >&2
+        return 1
+    }
+    ls -d "$work/$1-$3"*/ | head -n1
+}
+
+# The upstream tarball of a source package, checked against the signed index by its SHA-256
+# rather than by apt's exit code: on some mirrors the tarball comes while the .dsc answers 404.
+fetch_orig() # package suite folder -> prints the tarball's path
+{
+    local line url file sum
+    line=$(cd "$3" && apt-get source --print-uris -qq "$1/$2" | grep "\.orig\.tar\.[a-z0-9]*'" |
+        head -n1)
+    read -r url file _ sum <<<"$line"
+    [ -n "$file" ] || { echo "no upstream tarball of $1 in $2" >&2; return 1; }
+    (cd "$3" && apt-get source -d -qq "$1/$2" >/dev/null 2>&1) || true
+    echo "${sum#SHA256:}  $3/$file" | sha256sum --check --status || {
+        echo "$file of $1/$2 is missing or does not match the archive's SHA-256" >&2
+        return 1
+    }
+    echo "$3/$file"
+}
+
+# Qt's Japanese texts are the same file on every platform: Debian 12's, where the Windows Qt looks.
+# Debian 13's qttranslations source, which would give 6.8's own, is not on the archive that these
+# machines reach; 6.8 looks its texts up by the same contexts, and those new since 6.4 stay English.
 install_catalogue()
 {
     install -D -m 644 /usr/share/qt6/translations/qtbase_ja.qm "$prefix/translations/qtbase_ja.qm"
 }
 
 if [ -f "$stamp" ]; then
+    ensure_source_entries
     install_catalogue
-    echo "Windows Qt and libzip: reusing $prefix" >&2
+    say "reusing $prefix"
     echo "$prefix"
     exit 0
 fi
 
-work=$cache/work
 rm -rf "$prefix" "$work"
 mkdir -p "$work" "$prefix"
 export KOMOREBI_WIN_PREFIX=$prefix
-jobs=$(nproc)
-
-# Debian's source packages need a deb-src entry; we copy the machine's own archive entries.
-ensure_source_entries()
-{
-    local list=/etc/apt/sources.list.d/komorebi-src.sources
-    apt-get source --print-uris qt6-base >/dev/null 2>&1 && return 0
-    [ -f /etc/apt/sources.list.d/debian.sources ] || {
-        echo "no deb-src entry and no /etc/apt/sources.list.d/debian.sources to copy" >&2
-        return 1
-    }
-    sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list"
-    apt-get update -qq
-}
-
-fetch_source() # package version-prefix -> prints the unpacked folder
-{
-    (cd "$work" && apt-get source -qq "$1" >/dev/null 2>&1) || {
-        echo "apt-get source $1 failed" >&2
-        return 1
-    }
-    ls -d "$work/$1-$2"*/ | head -n1
-}
-
 ensure_source_entries
 
-echo "Windows deps: fetching libzip $zip_version source" >&2
-zip_src=$(fetch_source libzip "$zip_version")
-echo "Windows deps: building libzip" >&2
-cmake -S "$zip_src" -B "$work/build-libzip" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+# Ninja's own progress lines, thinned to one a minute, so a long step is seen to move.
+build_with_progress() # build-folder label
+{
+    local log=$1.log
+    (
+        rc=0
+        cmake --build "$1" -j"$jobs" >"$log" 2>&1 || rc=$?
+        echo $rc >"$1.rc"
+    ) &
+    while [ ! -f "$1.rc" ]; do
+        sleep 60
+        [ -f "$1.rc" ] && break
+        say "$2 $(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n1 || true)"
+    done
+    wait
+    if [ "$(cat "$1.rc")" != 0 ]; then
+        grep -B2 -A20 -m3 'FAILED\|error:' "$log" >&2 || tail -n 40 "$log" >&2
+        return 1
+    fi
+    cmake --install "$1" >/dev/null
+}
+
+configure() # log-name cmake-arguments...
+{
+    local log=$work/$1-configure.log
+    shift
+    cmake "$@" >"$log" 2>&1 || {
+        tail -n 40 "$log" >&2
+        return 1
+    }
+}
+
+say "fetching libzip $zip_version source"
+zip_src=$(fetch_source libzip "$zip_suite" "$zip_version")
+say "building libzip"
+configure libzip -S "$zip_src" -B "$work/build-libzip" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
     -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
     -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
-    -DENABLE_WINDOWS_CRYPTO=OFF >"$work/libzip-configure.log"
+    -DENABLE_WINDOWS_CRYPTO=OFF
 cmake --build "$work/build-libzip" -j"$jobs" >"$work/libzip-build.log"
 cmake --install "$work/build-libzip" >/dev/null
 cp /usr/x86_64-w64-mingw32/lib/zlib1.dll "$prefix/bin/"
 
-echo "Windows deps: fetching Qt $qt_version source" >&2
-qt_src=$(fetch_source qt6-base "$qt_version")
-echo "Windows deps: configuring Qt (a build of about half an hour on two cores)" >&2
-cmake -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DINPUT_opengl=no -DFEATURE_tabletevent=OFF \
-    -DFEATURE_androiddeployqt=OFF >"$work/qt-configure.log" 2>&1 || {
-    tail -n 40 "$work/qt-configure.log" >&2
+say "fetching Qt $qt_version source and MinGW-w64 $mingw_headers_version headers"
+qt_src=$(fetch_source qt6-base "$qt_suite" "$qt_version")
+# Debian 12's MinGW-w64 headers (v10) lack about fifteen of the UI Automation interfaces and
+# functions that Qt 6.8's Windows plugin uses, and name a parameter `new`. Those of v12 have them;
+# they are put before the system's own for the Qt build alone. Turning accessibility off instead
+# would take screen readers and accessible names from the window.
+uia_include=$work/uia-include
+mkdir -p "$uia_include"
+mingw_tarball=$(fetch_orig mingw-w64 "$qt_suite" "$work")
+tar -xjf "$mingw_tarball" -C "$uia_include" --strip-components=3 --wildcards \
+    "mingw-w64-v$mingw_headers_version/mingw-w64-headers/include/uiautomation*.h"
+[ "$(ls "$uia_include" | wc -l)" -ge 4 ] || {
+    echo "the UI Automation headers were not found in $mingw_tarball" >&2
     exit 1
 }
-# Ninja's own progress lines, thinned to one a minute, so the long step is seen to move.
-(
-    cmake --build "$work/build-qt" -j"$jobs" >"$work/qt-build.log" 2>&1
-    echo $? >"$work/qt-build.rc"
-) &
-while [ ! -f "$work/qt-build.rc" ]; do
-    sleep 60
-    step=$(grep -o '^\[[0-9]*/[0-9]*\]' "$work/qt-build.log" | tail -n1 || true)
-    echo "Windows deps: Qt build $step ($(date +%T))" >&2
-done
-wait
-if [ "$(cat "$work/qt-build.rc")" != 0 ]; then
-    grep -B2 -A20 -m3 'FAILED\|error:' "$work/qt-build.log" >&2 || tail -n 40 "$work/qt-build.log" >&2
-    exit 1
-fi
-cmake --install "$work/build-qt" >/dev/null
+
+# What neither the program nor its tests use stays out of both builds.
+trims=(-DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DQT_GENERATE_SBOM=OFF
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DINPUT_opengl=no -DFEATURE_tabletevent=OFF
+    -DFEATURE_androiddeployqt=OFF)
+
+say "configuring Qt $qt_version host tools"
+configure qt-host -S "$qt_src" -B "$work/build-qt-host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$host_prefix" "${trims[@]}" \
+    -DFEATURE_gui=OFF -DFEATURE_widgets=OFF -DFEATURE_testlib=OFF -DFEATURE_icu=OFF \
+    -DFEATURE_glib=OFF
+say "building Qt host tools (about 11 minutes on two cores)"
+build_with_progress "$work/build-qt-host" "Qt host tools"
+
+say "configuring Qt $qt_version for Windows"
+# stack_clash_protection: GCC 12 for MinGW stops with an internal compiler error in the bundled
+# PCRE2 (i386_pe_seh_unwind_emit). stack_protector: MinGW-w64 v10 has no __stack_chk_fail or
+# __stack_chk_guard, so Qt6Core.dll does not link. Qt 6.4 set neither flag.
+# direct2d1_1 only adds a second platform plugin, a rebuild of the Windows one we do not ship;
+# JPEG and GIF are image formats nothing of ours reads.
+configure qt -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH="$host_prefix" -DQT_HOST_PATH_CMAKE_DIR="$host_prefix/lib/cmake" \
+    "${trims[@]}" -DFEATURE_stack_clash_protection=OFF -DFEATURE_stack_protector=OFF \
+    -DFEATURE_direct2d1_1=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+    -DCMAKE_C_FLAGS="-I$uia_include" -DCMAKE_CXX_FLAGS="-I$uia_include"
+say "building Qt for Windows (about 40 minutes on two cores)"
+build_with_progress "$work/build-qt" "Qt for Windows"
+
 install_catalogue
 touch "$stamp"
 rm -rf "$work"
-echo "Windows deps: done, $(du -sh "$prefix" | cut -f1) in $prefix" >&2
+say "done, $(du -sh "$prefix" | cut -f1) in $prefix"
 echo "$prefix"

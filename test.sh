@@ -30,7 +30,7 @@ fuzz/run.sh "${FUZZ_SECONDS:-60}"
 stage "package"
 tests/packaging/install_deb.sh build
 
-stage "windows (Qt for Windows is built once, about half an hour, then reused)"
+stage "windows (Qt for Windows and its host tools are built once, about 50 minutes, then reused)"
 scripts/windows/test_windows.sh
 
 stage "all checks passed"

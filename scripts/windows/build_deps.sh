@@ -110,10 +110,13 @@ build_with_progress() # build-folder label
         cmake --build "$1" -j"$jobs" >"$log" 2>&1 || rc=$?
         echo $rc >"$1.rc"
     ) &
+    local waited=0
     while [ ! -f "$1.rc" ]; do
-        sleep 60
-        [ -f "$1.rc" ] && break
-        say "$2 $(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n1 || true)"
+        sleep 5
+        waited=$((waited + 5))
+        if [ $((waited % 60)) = 0 ] && [ ! -f "$1.rc" ]; then
+            say "$2 $(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n1 || true)"
+        fi
     done
     wait
     if [ "$(cat "$1.rc")" != 0 ]; then

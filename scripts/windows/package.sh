@@ -93,8 +93,10 @@ say "$name from $build"
 ship_binary "$exe" "$stage"
 say "dependencies of komorebi-memo.exe:"
 ship_imports "$exe"
-# Fusion, the only style the program uses, is built into Qt6Widgets, and it loads no images; the
-# platform plugin is the one plugin it cannot start without.
+# Fusion, the only style the program uses, is built into Qt6Widgets (in 6.8 too: only the native
+# Windows styles moved to a plugin, styles/qmodernwindowsstyle.dll, which is never loaded once the
+# program has chosen Fusion), and it loads no images; the platform plugin is the one plugin it
+# cannot start without.
 plugin=$win_prefix/plugins/platforms/qwindows.dll
 [ -f "$plugin" ] || die "$plugin missing"
 ship_binary "$plugin" "$stage/platforms"

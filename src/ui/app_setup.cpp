@@ -1,5 +1,7 @@
 #include "ui/app_setup.h"
 
+#include "ui/colour_scheme.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 void prepare_application(QApplication& app)
 {
+    keep_light_colour_scheme();
     QApplication::setStyle(u"Fusion"_s);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);

@@ -3,6 +3,6 @@
 
 class QApplication;
 
-// Fusion style everywhere, and Japanese for the calendar and the standard dialogs whatever the
+// Fusion style in its light colours everywhere, and Japanese for the calendar and the standard dialogs whatever the
 // machine's locale.
 void prepare_application(QApplication& app);

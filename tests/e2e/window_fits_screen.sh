@@ -3,7 +3,8 @@
 # with a taskbar that reserves its strip: the window's frame lies inside the free area and the three
 # buttons show above the bar; where the window fits, it opens at exactly 800 x 720. The Linux build
 # is scaled by QT_SCALE_FACTOR; the Windows one, run from its portable zip in a fresh Wine prefix, by
-# the DPI that Windows keeps for the user.
+# the DPI that Windows keeps for the user. The Windows one also opens with apps set to dark, and
+# must look as it does in the light setting.
 # Usage: window_fits_screen.sh PROGRAM | window_fits_screen.sh --wine PORTABLE.zip
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -104,7 +105,10 @@ else
     program=$target
 fi
 
-# Starts the program at the scale; the Windows one with the DPI that the user's settings give.
+# Windows' "app mode" of the user's settings: 1 light, 0 dark.
+apps_use_light_theme=1
+# Starts the program at the scale; the Windows one with the DPI and app mode that the user's
+# settings give.
 start_program()
 {
     local scale=$1
@@ -114,6 +118,9 @@ start_program()
         dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
         wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
             >/dev/null 2>&1 || fail "could not set the DPI to $dpi"
+        wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+            /v AppsUseLightTheme /t REG_DWORD /d "$apps_use_light_theme" /f >/dev/null 2>&1 ||
+            fail "could not set the app mode"
         (cd "$work" && exec wine "$program") >"$work/app.log" 2>&1 &
     else
         (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
@@ -154,8 +161,10 @@ check_screen()
     echo "$case_name: $(cat "$work/frame"), free area ${width}x$free_height"
     wait_until buttons_drawn "$free_height" ||
         fail "not three buttons above the bar: $(cat "$work/regions")"
-    # What the user saw, for a look with KEEP_WORK.
-    mv "$work/screen.xwd" "$work/${size}-at-$scale.xwd"
+    # What the user saw, for a look with KEEP_WORK, and where the window was in it.
+    shot=$work/${case_name//[^0-9a-z]/_}
+    mv "$work/screen.xwd" "$shot.xwd"
+    client_geometry "$window" >"$shot.geometry"
     if [ -n "$exact" ]; then
         local size_now
         size_now=$(client_geometry "$window" | awk '{print $3 "x" $4}')
@@ -167,4 +176,17 @@ check_screen()
 check_screen "1920x1080 at 150 %" 1920x1080 48 1.5
 check_screen "1366x768 at 100 %" 1366x768 40 1
 check_screen "1920x1080 at 100 %" 1920x1080 48 1 800x720
-echo "3 passed, 0 failed"
+light_shot=$shot
+[ -z "$wine_mode" ] && { echo "3 passed, 0 failed"; exit 0; }
+
+apps_use_light_theme=0
+check_screen "1920x1080 at 100 %, apps dark" 1920x1080 48 1 800x720
+read -r light_x light_y _ <"$light_shot.geometry"
+read -r dark_x dark_y _ <"$shot.geometry"
+# All but the text cursor, which may blink in one and not in the other.
+same=$("$here/same_pixels.py" "$light_shot.xwd" "$light_x" "$light_y" "$shot.xwd" "$dark_x" \
+    "$dark_y" 800 720)
+echo "$case_name: $same % of the window as in the light setting"
+awk -v same="$same" 'BEGIN { exit !(same >= 99.5) }' ||
+    fail "only $same % of the window looks as it does in the light setting"
+echo "4 passed, 0 failed"

@@ -1,0 +1,7 @@
+// The one place where the two Qt versions we build against differ: following the system's colours.
+#pragma once
+
+// The window keeps its light colours on a system set to dark. Qt 6.4 never follows a dark system
+// theme, so there it does nothing; from 6.5 Fusion takes a dark palette from Windows unless the
+// application asks for the light scheme.
+void keep_light_colour_scheme();

@@ -3,6 +3,6 @@
 
 class QApplication;
 
-// Fusion style in its light colours everywhere, and Japanese for the calendar and the standard dialogs whatever the
-// machine's locale.
+// Fusion style in its light colours everywhere, and Japanese for the calendar and the standard
+// dialogs whatever the machine's locale.
 void prepare_application(QApplication& app);

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-ensure_packages "${RUN_PACKAGES[@]}" xvfb xauth libbenchmark-dev
+ensure_packages "${RUN_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev libxdamage-dev valgrind
 configure_and_build build
 runs=${1:-15}
 bin=build/bin
@@ -21,7 +21,8 @@ export QT_QPA_PLATFORMTHEME=
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# 1 and 2: process start to first painted frame, and the peak resident set, alternating the two.
+# 1 and 2: process start to first painted frame, and the peak resident set, alternating the two;
+# from inside (the probe builds either window itself and reports its first paint)...
 for _ in $(seq "$runs"); do
     for side in app floor; do
         STARTUP_T0_NS=$(date +%s%N) "$bin/bench_startup_probe" "$side" 2>/dev/null |
@@ -32,6 +33,25 @@ app_ms=$(cut -d' ' -f1 "$work/app" | median)
 floor_ms=$(cut -d' ' -f1 "$work/floor" | median)
 app_kb=$(cut -d' ' -f2 "$work/app" | median)
 floor_kb=$(cut -d' ' -f2 "$work/floor" | median)
+# ...and from outside, as a user meets it: the unchanged programs, until the X server reports the
+# first damage on their window. The bounds hold on these.
+"$bin/bench_outside_probe" "$runs" "$bin/komorebi-memo" "$bin/bench_startup_floor" \
+    >"$work/outside" 2>"$work/outside.log" || { cat "$work/outside.log" >&2; exit 1; }
+outside() { sed -n "s/^outside.* $1=\([0-9.]*\).*/\1/p" "$work/outside"; }
+out_app_ms=$(outside app_ms)
+out_floor_ms=$(outside floor_ms)
+out_app_kb=$(outside app_kb)
+out_floor_kb=$(outside floor_kb)
+
+# Instructions from start to first frame: a figure to watch, steady where times are not.
+instructions() # side
+{
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$1" \
+        "$bin/bench_startup_probe" "$1" >/dev/null 2>&1
+    awk '/^(summary|totals):/ { print $2; exit }' "$work/callgrind.$1"
+}
+app_ir=$(instructions app)
+floor_ir=$(instructions floor)
 
 # 3 and 4: Google Benchmark figures, as CSV rows of name,iterations,real,cpu,unit.
 "$bin/bench_csv" --benchmark_format=csv --benchmark_repetitions=15 2>/dev/null >"$work/csv"
@@ -56,6 +76,9 @@ check() # description, awk condition
 }
 ratio=$(awk "BEGIN { printf \"%.3f\", $app_ms / $floor_ms }")
 memory_mib=$(awk "BEGIN { printf \"%.1f\", ($app_kb - $floor_kb) / 1024 }")
+out_ratio=$(outside ratio)
+out_memory_mib=$(awk "BEGIN { printf \"%.1f\", ($out_app_kb - $out_floor_kb) / 1024 }")
+ir_ratio=$(awk "BEGIN { printf \"%.3f\", $app_ir / $floor_ir }")
 csv_ratio_real=$(awk "BEGIN { printf \"%.2f\", $csv_big_real / $csv_empty_real }")
 csv_ratio_cpu=$(awk "BEGIN { printf \"%.2f\", $csv_big_cpu / $csv_empty_cpu }")
 
@@ -64,8 +87,11 @@ $(date +%F), $(nproc) cores, $runs runs per side
 
 | measure | ours | floor / base | ratio or difference |
 |---|---|---|---|
-| start-up to first frame (median) | $app_ms ms | $floor_ms ms | × $ratio |
-| peak resident set (median) | $((app_kb / 1024)) MiB | $((floor_kb / 1024)) MiB | + $memory_mib MiB |
+| start-up to first frame, from outside (median) | $out_app_ms ms | $out_floor_ms ms | × $out_ratio |
+| start-up to first frame, in-process (median) | $app_ms ms | $floor_ms ms | × $ratio |
+| instructions to first frame, in-process | $((app_ir / 1000000)) M | $((floor_ir / 1000000)) M | × $ir_ratio |
+| peak resident set, from outside (median) | $((out_app_kb / 1024)) MiB | $((out_floor_kb / 1024)) MiB | + $out_memory_mib MiB |
+| peak resident set, in-process (median) | $((app_kb / 1024)) MiB | $((floor_kb / 1024)) MiB | + $memory_mib MiB |
 | CSV save, 1 GiB log vs empty (wall, median) | $csv_big_real µs | $csv_empty_real µs | × $csv_ratio_real |
 | CSV save, 1 GiB log vs empty (CPU, median) | $csv_big_cpu µs | $csv_empty_cpu µs | × $csv_ratio_cpu |
 | Word export, typical report | $docx_typical ms | | |
@@ -73,8 +99,8 @@ $(date +%F), $(nproc) cores, $runs runs per side
 | gathering, 7 answers of 100 KiB | $gather ms | | |
 
 TABLE
-check "start-up at most 1.15 × the floor" "$ratio <= 1.15"
-check "peak memory at most 8 MiB above the floor" "$memory_mib <= 8"
+check "start-up from outside at most 1.12 × the floor" "$out_ratio <= 1.12"
+check "peak memory from outside at most 8 MiB above the floor" "$out_memory_mib <= 8"
 # The sync to disk dominates the wall time and varies run to run; the CPU time shows the work.
 check "CSV save on a 1 GiB log within 1.1 × of an empty one (CPU)" "$csv_ratio_cpu <= 1.1"
 check "typical Word export under 20 ms" "$docx_typical < 20"

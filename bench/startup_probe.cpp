@@ -1,13 +1,13 @@
 // Starts either the app's window or the toolkit's floor (a window of the same size with one
 // Japanese label), and quits on its first painted frame, printing how long that took since the
 // launcher's timestamp (STARTUP_T0_NS) and the peak resident set so far.
+#include "startup_floor.h"
 #include "ui/app_setup.h"
 #include "ui/report_app.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
-#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -52,7 +52,8 @@ protected:
                     if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
                         out.write(in.readAll());
                 }
-                QCoreApplication::exit(0);
+                // Tearing down is no part of start-up, and callgrind would count it.
+                std::_Exit(0);
             });
         }
         return false;
@@ -74,9 +75,7 @@ int main(int argc, char* argv[])
     QApplication app(qt_argc, argv);
     std::unique_ptr<QWidget> window;
     if (floor) {
-        window = std::make_unique<QWidget>();
-        window->resize(800, 720);
-        new QLabel(u"事故報告書作成アプリ"_s, window.get());
+        window = build_startup_floor();
     } else {
         prepare_application(app);
         window = std::make_unique<ReportApp>();

@@ -37,11 +37,21 @@ floor_kb=$(cut -d' ' -f2 "$work/floor" | median)
 # first damage on their window. The bounds hold on these.
 "$bin/bench_outside_probe" "$runs" "$bin/komorebi-memo" "$bin/bench_startup_floor" \
     >"$work/outside" 2>"$work/outside.log" || { cat "$work/outside.log" >&2; exit 1; }
-outside() { sed -n "s/^outside.* $1=\([0-9.]*\).*/\1/p" "$work/outside"; }
+outside() { sed -n "s/^outside.* $1=\([0-9.]*\).*/\1/p" "$work/${2:-outside}"; }
 out_app_ms=$(outside app_ms)
 out_floor_ms=$(outside floor_ms)
 out_app_kb=$(outside app_kb)
 out_floor_kb=$(outside floor_kb)
+# The same from outside for the Windows program under Wine, where the Windows stage has built it.
+wine_row="| start-up under Wine, from outside (median) | not measured: run scripts/windows/test_windows.sh | | |"
+wine_ratio=
+if ls build-windows/komorebi-memo-*-win64.zip >/dev/null 2>&1 &&
+    [ -f build-windows/bin/bench_startup_floor.exe ]; then
+    bench/wine_startup.sh "$runs" "$bin/bench_outside_probe" build-windows >"$work/wine" \
+        2>"$work/wine.log" || { cat "$work/wine.log" >&2; exit 1; }
+    wine_ratio=$(outside ratio wine)
+    wine_row="| start-up under Wine, from outside (median) | $(outside app_ms wine) ms | $(outside floor_ms wine) ms | × $wine_ratio |"
+fi
 
 # Instructions from start to first frame: a figure to watch, steady where times are not.
 instructions() # side
@@ -90,6 +100,7 @@ $(date +%F), $(nproc) cores, $runs runs per side
 | start-up to first frame, from outside (median) | $out_app_ms ms | $out_floor_ms ms | × $out_ratio |
 | start-up to first frame, in-process (median) | $app_ms ms | $floor_ms ms | × $ratio |
 | instructions to first frame, in-process | $((app_ir / 1000000)) M | $((floor_ir / 1000000)) M | × $ir_ratio |
+$wine_row
 | peak resident set, from outside (median) | $((out_app_kb / 1024)) MiB | $((out_floor_kb / 1024)) MiB | + $out_memory_mib MiB |
 | peak resident set, in-process (median) | $((app_kb / 1024)) MiB | $((floor_kb / 1024)) MiB | + $memory_mib MiB |
 | CSV save, 1 GiB log vs empty (wall, median) | $csv_big_real µs | $csv_empty_real µs | × $csv_ratio_real |
@@ -101,6 +112,8 @@ $(date +%F), $(nproc) cores, $runs runs per side
 TABLE
 check "start-up from outside at most 1.12 × the floor" "$out_ratio <= 1.12"
 check "peak memory from outside at most 8 MiB above the floor" "$out_memory_mib <= 8"
+[ -z "$wine_ratio" ] || check "start-up under Wine from outside at most 1.15 × the floor" \
+    "$wine_ratio <= 1.15"
 # The sync to disk dominates the wall time and varies run to run; the CPU time shows the work.
 check "CSV save on a 1 GiB log within 1.1 × of an empty one (CPU)" "$csv_ratio_cpu <= 1.1"
 check "typical Word export under 20 ms" "$docx_typical < 20"

@@ -2,10 +2,10 @@
 # floor itself) and from outside (the X server's damage reports on the unchanged programs).
 add_executable(bench_startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
 target_link_libraries(bench_startup_probe PRIVATE report_ui)
-add_executable(bench_startup_floor ${CMAKE_CURRENT_LIST_DIR}/startup_floor.cpp)
-target_link_libraries(bench_startup_floor PRIVATE project_options Qt6::Widgets)
-add_executable(bench_gather ${CMAKE_CURRENT_LIST_DIR}/bench_gather.cpp)
-target_link_libraries(bench_gather PRIVATE report_ui benchmark::benchmark)
+if(benchmark_FOUND)
+    add_executable(bench_gather ${CMAKE_CURRENT_LIST_DIR}/bench_gather.cpp)
+    target_link_libraries(bench_gather PRIVATE report_ui benchmark::benchmark)
+endif()
 
 # The outside probe needs only Xlib and DAMAGE, and is optional so that a machine set up to run the
 # app alone still configures.

@@ -17,7 +17,7 @@ step() { echo "--- windows: $* ($(date +%T))"; }
 step "configure and build"
 mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DKOMOREBI_WERROR=ON -DKOMOREBI_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DKOMOREBI_WERROR=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log"
     exit 1
@@ -44,6 +44,12 @@ tests/packaging/exe_resources.sh "$build"
 
 step "installer in a fresh Wine prefix"
 tests/packaging/install_windows.sh "$build"
+
+step "start-up probe under Wine, once: it gives a figure (bench.sh judges the timing)"
+probe=$root/build/bin/bench_outside_probe
+[ -x "$probe" ] || { echo "no $probe: the Linux build of ./test.sh makes it" >&2; exit 1; }
+bench/wine_startup.sh 1 "$probe" "$build" | tail -n1 | tee "$build/wine_startup.txt"
+grep -Eq '^outside app_ms=[0-9.]+ floor_ms=[0-9.]+ ratio=[0-9.]+ ' "$build/wine_startup.txt"
 
 step "the window on small and scaled screens under Wine, from the zip"
 tests/e2e/window_fits_screen.sh --wine "$build"/komorebi-memo-*-win64.zip

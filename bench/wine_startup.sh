@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Start-up of the Windows program under Wine, seen from outside as on Linux: komorebi-memo.exe
+# against the toolkit's floor built with the same Windows Qt, both run from one unpacked portable
+# zip in a fresh Wine prefix whose server stays up, so neither side pays for starting Wine itself.
+# Usage: wine_startup.sh RUNS OUTSIDE_PROBE WINDOWS_BUILD_FOLDER (on an X server of its own)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -eq 3 ] || { echo "usage: $0 RUNS OUTSIDE_PROBE WINDOWS_BUILD_FOLDER" >&2; exit 2; }
+runs=$1
+probe=$(realpath "$2")
+build=$(realpath "$3")
+zip=$(ls "$build"/komorebi-memo-*-win64.zip | head -n1)
+floor=$build/bin/bench_startup_floor.exe
+[ -f "$zip" ] && [ -f "$floor" ] || { echo "no portable zip or floor program in $build" >&2; exit 1; }
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
+xvfb_pid=
+trap 'wineserver -k 2>/dev/null || true; [ -n "$xvfb_pid" ] && kill "$xvfb_pid"; rm -rf "$work"' EXIT
+source "$here/../tests/e2e/private_display.sh"
+start_private_display "$work"
+source "$here/../scripts/windows/wine_env.sh"
+# Only the package's own folder supplies DLLs, as on a Windows PC; the floor sits beside the
+# program so that both load the very same Qt.
+unset WINEPATH
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+unzip -q "$zip" -d "$work"
+folder=$(dirname "$(find "$work" -name komorebi-memo.exe | head -n1)")
+cp "$floor" "$folder/"
+ensure_wine_prefix
+wineserver -p
+# The probe runs a program without arguments: one small launcher a side, which becomes Wine by exec,
+# so the process that owns the window is the one the probe started.
+for side in komorebi-memo bench_startup_floor; do
+    printf '#!/bin/sh\nexec wine "%s"\n' "$folder/$side.exe" >"$work/$side"
+    chmod +x "$work/$side"
+done
+# One round unmeasured: the first start of each reads Qt's DLLs from disk.
+"$probe" 1 "$work/komorebi-memo" "$work/bench_startup_floor" >/dev/null
+"$probe" "$runs" "$work/komorebi-memo" "$work/bench_startup_floor"

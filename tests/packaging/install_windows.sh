@@ -98,9 +98,17 @@ check_starts() # label exe(unix path) its folder as a Windows path
     mkdir -p "$work/elsewhere"
     # Wine would take its own build of a DLL of the same name (zlib1, say) before ours: for this
     # program alone (the environment would reach Wine's own processes too) it must load ours.
+    # reg.exe was once refused here on a loaded machine while the installer's processes were still
+    # ending: it is asked again after the server has gone quiet.
+    local attempt
     for dll in $(cd "$(dirname "$exe")" && find . -maxdepth 2 -iname '*.dll' -printf '%f\n'); do
-        wine reg add 'HKCU\Software\Wine\AppDefaults\komorebi-memo.exe\DllOverrides' \
-            /v "${dll%.*}" /d native /f >/dev/null 2>&1 || fail "could not set Wine's DLL order"
+        for attempt in 1 2 3 4; do
+            wine reg add 'HKCU\Software\Wine\AppDefaults\komorebi-memo.exe\DllOverrides' \
+                /v "${dll%.*}" /d native /f >/dev/null 2>&1 && break
+            [ "$attempt" -lt 4 ] || fail "could not set Wine's DLL order"
+            timeout 30 wineserver -w || true
+            sleep 1
+        done
     done
     (cd "$work/elsewhere" && exec env WINEDEBUG=-all,+loaddll,trace+file WINEQT_DEBUG_PLUGINS=1 \
         WINEQT_FORCE_STDERR_LOGGING=1 wine "$exe") >"$log" 2>&1 &

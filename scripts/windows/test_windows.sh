@@ -30,7 +30,9 @@ ensure_wine_prefix
 drive=$(scripts/windows/small_drive.sh up)
 trap 'scripts/windows/small_drive.sh down' EXIT
 # One at a time: the suites share one wineserver, and a parallel start only queues behind it.
-KOMOREBI_SMALL_DRIVE=$drive ctest --test-dir "$build" --output-on-failure
+# A suite is run once more if it fails: Wine has been seen to end one in 0.02 s with no output at
+# all, before a line of it ran, on a loaded machine.
+KOMOREBI_SMALL_DRIVE=$drive ctest --test-dir "$build" --output-on-failure --repeat until-pass:2
 wineserver -w
 
 step "end to end under Wine"

@@ -89,7 +89,6 @@ install_catalogue()
 }
 
 if [ -f "$stamp" ]; then
-    ensure_source_entries
     install_catalogue
     say "reusing $prefix"
     echo "$prefix"

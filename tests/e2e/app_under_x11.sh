@@ -52,16 +52,19 @@ wait_for_focus()
     fail "no window titled '$title' got the focus"
 }
 
-# In the save dialog, once it has the focus: the proposed name selected, then replaced by the path.
-# Each step is given time to pass through the input method on a busy machine, so the path never
-# lands after the name.
+# In the save dialog, once it has the focus: the proposed name selected, then replaced by the path,
+# pasted as staff paste a folder's path. Typed, it went through IBus, which is known to reorder keys
+# when the receiver is slow (the dialog's completer reads the folder at each key): twice, under load,
+# an error box came instead of the next one, most likely for a folder that a reordered path named.
 type_path()
 {
     wait_for_focus '名前を付けて保存'
+    # It serves the text until the server ends, and then says so on stderr.
+    printf '%s' "$1" | xclip -selection clipboard 2>/dev/null
     sleep 0.5
     xdotool key ctrl+a
-    sleep 0.5
-    xdotool type --delay 50 "$1"
+    sleep 0.3
+    xdotool key ctrl+v
     sleep 0.5
     xdotool key Return
 }

@@ -88,6 +88,11 @@ QWidget* create_category_list(QWidget* parent)
     for (QStringView category : CATEGORIES)
         list->addItem(category.toString());
     list->setCurrentIndex(-1);
+    // Its row gives it its width, so its hint need not measure the seventeen names, which would
+    // load their glyphs before the first frame. The list itself still fits the longest name when it
+    // opens. With no icons (size 0) this policy keeps the height of the measured one.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setIconSize(QSize(0, 0));
     apply_field_look(list);
     return list;
 }

@@ -30,9 +30,38 @@ constexpr QStringView credit_text =
     u"Komorebi Memo — accident reports, written while the facts are fresh";
 constexpr int label_characters = 28;
 
+// A label whose text is set once. The layout asks a wrapping label its height for the same width
+// many times while the form is built, and QLabel lays its text out anew each time.
+class FormLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        if (!m_height || m_width != width) {
+            m_height = QLabel::heightForWidth(width);
+            m_width = width;
+        }
+        return *m_height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_height.reset();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable int m_width = 0;
+    mutable std::optional<int> m_height;
+};
+
 QLabel* make_label(QStringView text, QWidget* parent)
 {
-    auto* label = new QLabel(text.toString(), parent);
+    auto* label = new FormLabel(text.toString(), parent);
     apply_label_look(label);
     return label;
 }

@@ -4,6 +4,7 @@
 #include "ui/report_app.h"
 #include "ui/time_field.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -62,6 +63,7 @@ private slots:
     void cleanup();
     void inputs_follow_the_catalogue();
     void category_list_offers_only_the_categories();
+    void category_list_keeps_the_size_of_a_measured_one();
     void time_fields_data();
     void time_fields();
     void time_fields_take_any_text();
@@ -184,6 +186,29 @@ void TestReportForm::category_list_offers_only_the_categories()
     QVERIFY(list->currentText().isEmpty() ||
             CATEGORIES.end() !=
                 std::find(CATEGORIES.begin(), CATEGORIES.end(), list->currentText()));
+}
+
+// The list's hint does not measure the names; the form must not show that: as tall as a list that
+// does, as wide as its row, and open wide enough for the longest name.
+void TestReportForm::category_list_keeps_the_size_of_a_measured_one()
+{
+    auto* list = qobject_cast<QComboBox*>(input(u"category"_s));
+    QComboBox measured(list->parentWidget());
+    for (QStringView category : CATEGORIES)
+        measured.addItem(category.toString());
+    measured.setPalette(list->palette());
+    QCOMPARE(list->sizeHint().height(), measured.sizeHint().height());
+    QCOMPARE(list->height(), measured.sizeHint().height());
+    const QWidget* entry = input(u"location"_s);
+    QCOMPARE(list->geometry().right(), entry->geometry().right());
+
+    int longest = 0;
+    for (QStringView category : CATEGORIES)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(category.toString()));
+    list->showPopup();
+    QTRY_VERIFY(list->view()->isVisible());
+    QVERIFY(list->view()->viewport()->width() >= longest);
+    list->hidePopup();
 }
 
 void TestReportForm::time_fields_data()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -63,7 +64,8 @@ private slots:
     void row_spacing_and_content_end();
     void scroll_range_is_content_height();
     void content_keeps_natural_width();
-    void labels_whole_with_narrow_digits();
+    void labels_whole_data();
+    void labels_whole();
     void colours_as_rendered_data();
     void colours_as_rendered();
     void button_hover_colour();
@@ -240,36 +242,58 @@ void TestReportWindow::content_keeps_natural_width()
     QCOMPARE(content->width(), natural);
 }
 
-void TestReportWindow::labels_whole_with_narrow_digits()
+void TestReportWindow::labels_whole_data()
 {
+    QTest::addColumn<bool>("grown_once_shown");
     // Digits of half an em, as in the UI fonts of a Japanese Windows, make the box of 28 digit
     // widths narrower than the longest label.
+    QTest::addRow("narrow digits") << false;
+    // A font that grows once the window is up (a change of the system's text size) must not
+    // leave a label at the height it had.
+    QTest::addRow("font grown once shown") << true;
+}
+
+void TestReportWindow::labels_whole()
+{
+    QFETCH(bool, grown_once_shown);
     const QString narrow = u"Noto Sans Mono CJK JP"_s;
-    if (!QFontDatabase::hasFamily(narrow))
+    if (!grown_once_shown && !QFontDatabase::hasFamily(narrow))
         QSKIP("no font with half-width digits here");
     const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
     QFont font = saved;
-    font.setFamilies({narrow});
-    QApplication::setFont(font);
+    if (!grown_once_shown) {
+        font.setFamilies({narrow});
+        QApplication::setFont(font);
+    }
     ReportApp window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QApplication::setFont(saved);
-
-    bool one_needed_two_lines = false;
-    for (const Field& field : FIELDS) {
-        const auto labels = window.form_view()->widget()->findChildren<QLabel*>();
-        const auto label = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) {
-            return l->text() == field.label.toString();
-        });
-        QVERIFY(label != labels.end());
-        const QFontMetrics metrics = (*label)->fontMetrics();
-        const QRect needed = metrics.boundingRect(QRect(0, 0, (*label)->width(), 1000),
-                                                  Qt::TextWordWrap, (*label)->text());
-        QVERIFY2(needed.width() <= (*label)->width() && needed.height() <= (*label)->height(),
-                 qPrintable(field.label.toString()));
-        one_needed_two_lines |= needed.height() > metrics.height();
+    if (grown_once_shown) {
+        font.setPointSizeF(2 * saved.pointSizeF());
+        QApplication::setFont(font);
     }
+    const auto labels = window.form_view()->widget()->findChildren<QLabel*>();
+    bool one_needed_two_lines = false;
+    // The first label cut short, if any; the heights follow once the layout has run again.
+    const auto cut_label = [&]() -> QString {
+        one_needed_two_lines = false;
+        for (const Field& field : FIELDS) {
+            const auto label = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) {
+                return l->text() == field.label.toString();
+            });
+            if (label == labels.end())
+                return u"no label "_s + field.label.toString();
+            const QFontMetrics metrics = (*label)->fontMetrics();
+            const QRect needed = metrics.boundingRect(QRect(0, 0, (*label)->width(), 1000),
+                                                      Qt::TextWordWrap, (*label)->text());
+            if (needed.width() > (*label)->width() || needed.height() > (*label)->height())
+                return field.label.toString();
+            one_needed_two_lines |= needed.height() > metrics.height();
+        }
+        return QString();
+    };
+    QTRY_COMPARE(cut_label(), QString());
     // Otherwise this font proves nothing.
     QVERIFY(one_needed_two_lines);
 }

@@ -53,15 +53,10 @@ if ls build-windows/komorebi-memo-*-win64.zip >/dev/null 2>&1 &&
     wine_row="| start-up under Wine, from outside (median) | $(outside app_ms wine) ms | $(outside floor_ms wine) ms | × $wine_ratio |"
 fi
 
-# Instructions from start to first frame: a figure to watch, steady where times are not.
-instructions() # side
-{
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$1" \
-        "$bin/bench_startup_probe" "$1" >/dev/null 2>&1
-    awk '/^(summary|totals):/ { print $2; exit }' "$work/callgrind.$1"
-}
-app_ir=$(instructions app)
-floor_ir=$(instructions floor)
+source bench/instructions.sh
+app_ir=$(first_frame_instructions "$bin" app "$work")
+floor_ir=$(first_frame_instructions "$bin" floor "$work")
+[ -n "$app_ir" ] && [ -n "$floor_ir" ] || { echo "callgrind gave no count" >&2; exit 1; }
 
 # 3 and 4: Google Benchmark figures, as CSV rows of name,iterations,real,cpu,unit.
 "$bin/bench_csv" --benchmark_format=csv --benchmark_repetitions=15 2>/dev/null >"$work/csv"

@@ -4,6 +4,7 @@
 # judged here; bench.sh does that. Usage: smoke.sh BUILD_FOLDER
 set -euo pipefail
 source "$(dirname "$0")/../tests/e2e/private_display.sh"
+source "$(dirname "$0")/instructions.sh"
 bin=$1/bin
 work=$(mktemp -d)
 xvfb_pid=
@@ -23,9 +24,6 @@ expect "outside probe" "$outside" "side=app ms=$number maxrss_kb=[0-9]+ side=flo
 for side in app floor; do
     expect "in-process probe, $side" "$("$bin/bench_startup_probe" "$side" 2>/dev/null)" \
         "startup_ms=$number maxrss_kb=[0-9]+"
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$side" \
-        "$bin/bench_startup_probe" "$side" >/dev/null 2>&1 || true
-    expect "instructions, $side" \
-        "$(awk '/^(summary|totals):/ { print $2; exit }' "$work/callgrind.$side" 2>/dev/null)" '[0-9]+'
+    expect "instructions, $side" "$(first_frame_instructions "$bin" "$side" "$work")" '[0-9]+'
 done
 exit $failed

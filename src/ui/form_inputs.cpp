@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QValidator>
+#include <QtMath>
 
 #include <algorithm>
 #include <limits>
@@ -82,17 +85,33 @@ QWidget* create_text_area(QWidget* parent)
     return area;
 }
 
+// Its row gives it its width, so its hint need not measure the seventeen names, which would load
+// their glyphs before the first frame; its height is the one QComboBox gives a text of this font.
+// The list still opens as wide as the longest name. (A size policy that skips the names would also
+// build the popup at once.)
+class CategoryList : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize text(0, std::max(qCeil(QFontMetricsF(fontMetrics()).height()), 14) + 2);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+    }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QWidget* create_category_list(QWidget* parent)
 {
-    auto* list = new QComboBox(parent);
+    auto* list = new CategoryList(parent);
     for (QStringView category : CATEGORIES)
         list->addItem(category.toString());
     list->setCurrentIndex(-1);
-    // Its row gives it its width, so its hint need not measure the seventeen names, which would
-    // load their glyphs before the first frame. The list itself still fits the longest name when it
-    // opens. With no icons (size 0) this policy keeps the height of the measured one.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setIconSize(QSize(0, 0));
     apply_field_look(list);
     return list;
 }

@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QPalette>
 
-using namespace Qt::StringLiterals;
-
 void apply_window_look(QWidget* window)
 {
     QPalette palette = window->palette();
@@ -40,14 +38,4 @@ void apply_field_look(QWidget* field)
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, Qt::black);
     field->setPalette(palette);
-}
-
-void apply_button_look(QWidget* container)
-{
-    // The palette cannot give a button a hover colour of its own, so these few rules do; they are
-    // set on the bar alone, so no other widget pays for style sheets.
-    container->setStyleSheet(u"QPushButton { background-color: %1; color: black; border: none;"
-                             " padding: 6px 14px; }"
-                             " QPushButton:hover { background-color: %2; color: black; }"_s.arg(
-                                 calm_green_dark, calm_green));
 }

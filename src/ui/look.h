@@ -19,5 +19,3 @@ void apply_container_look(QWidget* container);
 void apply_label_look(QLabel* label, QColor text = Qt::black);
 // One-line entries and the category list: a white field with black text.
 void apply_field_look(QWidget* field);
-// Buttons under this container: green, lighter while the pointer is over them, black text.
-void apply_button_look(QWidget* container);

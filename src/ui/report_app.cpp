@@ -3,6 +3,7 @@
 #include "output/output_commands.h"
 #include "report/gathering_rules.h"
 #include "report/report_error.h"
+#include "ui/action_button.h"
 #include "ui/look.h"
 #include "ui/qt_report_dialogs.h"
 #include "ui/screen_fit.h"
@@ -11,9 +12,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTime>
@@ -65,25 +64,6 @@ QLabel* make_label(QStringView text, QWidget* parent)
     apply_label_look(label);
     return label;
 }
-
-// Enter and the keypad's Enter press a focused button, as Space does and as on every Windows
-// program; a plain widget's button takes Space alone.
-class ActionButton : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            click();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
-    }
-};
 
 // Scrolls the view the least that shows the whole input holding `focused` (the input itself or a
 // part of it). ensureWidgetVisible() would show only a text input's cursor.
@@ -241,7 +221,6 @@ void ReportApp::build_actions()
 {
     auto* bar = new QWidget(this);
     apply_container_look(bar);
-    apply_button_look(bar);
     auto* buttons = new QHBoxLayout(bar);
     // 4 px beside each button: 20 px from the window's edges, 8 px between neighbours.
     buttons->setContentsMargins(4, 0, 4, 0);

@@ -1,0 +1,60 @@
+#include "ui/action_button.h"
+
+#include "ui/look.h"
+
+#include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace
+{
+
+// Room around the text: 6 px above and below, 14 px at each side.
+constexpr QMargins padding(14, 6, 14, 6);
+
+} // namespace
+
+// Painted here rather than by a style sheet: the style sheet machinery alone cost 0.4 MiB before
+// the first frame. What it drew is drawn the same way: a flat colour, the style's own label and,
+// after a keyboard move, the style's own focus frame around the text's box.
+ActionButton::ActionButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    // Repainted as the pointer comes and goes, for its lighter colour.
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize ActionButton::sizeHint() const
+{
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+    return text.grownBy(padding);
+}
+
+void ActionButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const bool under_pointer = option.state & QStyle::State_MouseOver;
+    painter.fillRect(rect(), QColor(under_pointer ? calm_green : calm_green_dark));
+
+    option.palette.setColor(QPalette::ButtonText, Qt::black);
+    option.rect = rect().marginsRemoved(padding);
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(option);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    }
+}
+
+// Enter and the keypad's Enter press a focused button, as Space does and as on every Windows
+// program; a plain widget's button takes Space alone.
+void ActionButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}

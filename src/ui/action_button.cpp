@@ -14,7 +14,7 @@ constexpr QMargins padding(14, 6, 14, 6);
 
 } // namespace
 
-// Painted here rather than by a style sheet: the style sheet machinery alone cost 0.4 MiB before
+// Painted here rather than by a style sheet: the style sheet machinery alone cost 0.3 MiB before
 // the first frame. What it drew is drawn the same way: a flat colour, the style's own label and,
 // after a keyboard move, the style's own focus frame around the text's box.
 ActionButton::ActionButton(const QString& text, QWidget* parent) : QPushButton(text, parent)

@@ -270,7 +270,11 @@ void TestReportWindow::labels_whole()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (grown_once_shown) {
-        font.setPointSizeF(2 * saved.pointSizeF());
+        // Sized in points or, as a system font may be, in pixels.
+        if (saved.pointSizeF() > 0)
+            font.setPointSizeF(3 * saved.pointSizeF());
+        else
+            font.setPixelSize(3 * saved.pixelSize());
         QApplication::setFont(font);
     }
     const auto labels = window.form_view()->widget()->findChildren<QLabel*>();
@@ -293,6 +297,8 @@ void TestReportWindow::labels_whole()
         }
         return QString();
     };
+    // A newer Qt hands the widgets a new application font by posted events.
+    QTRY_VERIFY(labels.front()->font() == font);
     QTRY_COMPARE(cut_label(), QString());
     // Otherwise this font proves nothing.
     QVERIFY(one_needed_two_lines);

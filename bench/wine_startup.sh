@@ -19,12 +19,9 @@ trap 'wineserver -k 2>/dev/null || true; [ -n "$xvfb_pid" ] && kill "$xvfb_pid";
 source "$here/../tests/e2e/private_display.sh"
 start_private_display "$work"
 source "$here/../scripts/windows/wine_env.sh"
-# Only the package's own folder supplies DLLs, as on a Windows PC; the floor sits beside the
-# program so that both load the very same Qt.
-unset WINEPATH
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-unzip -q "$zip" -d "$work"
-folder=$(dirname "$(find "$work" -name komorebi-memo.exe | head -n1)")
+unpack_portable "$zip" "$work" || { echo "no komorebi-memo.exe in $zip" >&2; exit 1; }
+# The floor sits beside the program so that both load the very same Qt.
+folder=$(dirname "$portable_program")
 cp "$floor" "$folder/"
 ensure_wine_prefix
 wineserver -p

@@ -18,3 +18,14 @@ ensure_wine_prefix()
     wineboot -i >/dev/null 2>&1
     wineserver -w
 }
+
+# unpack_portable ZIP FOLDER: the portable zip unpacked into FOLDER, to be run as on a Windows PC,
+# where only the package's own folder supplies DLLs; sets portable_program to its program.
+unpack_portable()
+{
+    unzip -q "$1" -d "$2"
+    portable_program=$(find "$2" -name komorebi-memo.exe | head -n1)
+    unset WINEPATH
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+    [ -n "$portable_program" ]
+}

@@ -93,14 +93,10 @@ frame_inside()
 dock_bar=$work/dock_bar
 c++ -O1 -o "$dock_bar" "$here/dock_bar.cpp" -lX11 || fail "could not build the dock bar"
 if [ -n "$wine_mode" ]; then
-    unzip -q "$target" -d "$work/unpacked"
-    program=$(find "$work/unpacked" -name komorebi-memo.exe | head -n1)
-    [ -n "$program" ] || fail "no komorebi-memo.exe in $target"
     export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
     source "$here/../../scripts/windows/wine_env.sh"
-    # Only the package's own folder may supply DLLs, as on a Windows PC.
-    unset WINEPATH
-    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+    unpack_portable "$target" "$work/unpacked" || fail "no komorebi-memo.exe in $target"
+    program=$portable_program
 else
     program=$target
 fi

@@ -1,12 +1,12 @@
 #include "ui/form_inputs.h"
 
 #include "report/gathering_rules.h"
+#include "ui/date_picker.h"
 #include "ui/input_text.h"
 #include "ui/look.h"
 #include "ui/time_field.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -116,33 +116,6 @@ QWidget* create_category_list(QWidget* parent)
     return list;
 }
 
-// Tab leaves the picker for the next input instead of walking its year, month and day. Digits of
-// any script count as the digits they are, as in the time fields: an input method commits them
-// full-width.
-class DatePicker : public QDateEdit
-{
-public:
-    using QDateEdit::QDateEdit;
-
-    QValidator::State validate(QString& input, int& pos) const override
-    {
-        input = with_ascii_digits(input);
-        pos = std::min(pos, int(input.size()));
-        return QDateEdit::validate(input, pos);
-    }
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
-
-QWidget* create_date_picker(QWidget* parent)
-{
-    auto* picker = new DatePicker(QDate::currentDate(), parent);
-    picker->setDisplayFormat(u"yyyy-MM-dd"_s);
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 QWidget* create_entry(QWidget* parent)
 {
     auto* entry = new QLineEdit(parent);
@@ -171,7 +144,7 @@ QWidget* create_input(FieldKind kind, QWidget* parent)
 {
     switch (kind) {
     case FieldKind::Date:
-        return create_date_picker(parent);
+        return new DatePicker(parent);
     case FieldKind::Category:
         return create_category_list(parent);
     case FieldKind::MultiLine:

@@ -6,17 +6,20 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,39 @@ void paste_text(QWidget* input, const QString& text)
     input->setFocus();
     QApplication::clipboard()->setText(text);
     QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Keys as a keyboard or an input method's direct mode sends them: each with its text.
+void press_keys(QWidget* target, const QString& keys)
+{
+    for (QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+// Text pasted with the mouse: a right click, then 貼り付け in the menu that opens.
+void paste_through_menu(QWidget* input, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    bool pasted = false;
+    QTimer::singleShot(0, input, [&pasted] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->text().startsWith(u"貼り付け")) {
+                action->trigger();
+                pasted = true;
+            }
+        }
+        if (menu)
+            menu->close();
+    });
+    const QPoint at = input->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, input->mapToGlobal(at));
+    QApplication::sendEvent(input, &event);
+    QVERIFY2(pasted, "no menu with a paste action opened");
 }
 
 void turn_wheel(QWidget* widget, int steps)
@@ -74,6 +110,10 @@ private slots:
     void inputs_take_what_they_show();
     void date_takes_digits_of_any_script_data();
     void date_takes_digits_of_any_script();
+    void date_takes_what_staff_type_and_paste_data();
+    void date_takes_what_staff_type_and_paste();
+    void calendar_from_the_keyboard_data();
+    void calendar_from_the_keyboard();
     void initial_values();
     void tab_follows_the_catalogue();
     void first_tab_reaches_the_date_data();
@@ -385,6 +425,129 @@ void TestReportForm::date_takes_digits_of_any_script()
     type_text(picker, typed);
     QCOMPARE(picker->date(), date);
     QCOMPARE(m_window->gather_data().value(DATE_KEY.toString()), date.toString(u"yyyy-MM-dd"_s));
+}
+
+void TestReportForm::date_takes_what_staff_type_and_paste_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    const QDate typed(2025, 3, 7);
+    const QDate unchanged(2024, 12, 17);
+    QTest::addRow("typed with hyphens") << u"keys"_s << u"2025-03-07"_s << typed;
+    QTest::addRow("typed with slashes, no zeros") << u"keys"_s << u"2025/3/7"_s << typed;
+    QTest::addRow("typed with full stops") << u"keys"_s << u"2025.03.07"_s << typed;
+    QTest::addRow("typed full-width") << u"keys"_s << u"２０２５－０３－０７"_s << typed;
+    QTest::addRow("typed with the long vowel mark")
+        << u"keys"_s << u"２０２５ー０３ー０７"_s << typed;
+    QTest::addRow("typed with full-width slashes") << u"keys"_s << u"2025／3／7"_s << typed;
+    QTest::addRow("separators past the day") << u"keys"_s << u"2025-03-07--//"_s << typed;
+    QTest::addRow("the month alone") << u"keys"_s << u"-3"_s << QDate(2024, 3, 17);
+    QTest::addRow("pasted with hyphens") << u"paste"_s << u"2025-03-07"_s << typed;
+    QTest::addRow("pasted as eight digits") << u"paste"_s << u"20250307"_s << typed;
+    QTest::addRow("pasted through the menu") << u"menu"_s << u"2025年3月7日"_s << typed;
+    QTest::addRow("pasted through the menu, no date") << u"menu"_s << u"3月7日"_s << unchanged;
+    QTest::addRow("pasted in kanji") << u"paste"_s << u"2025年3月7日"_s << typed;
+    QTest::addRow("pasted in kanji with zeros") << u"paste"_s << u"2025年03月07日"_s << typed;
+    QTest::addRow("pasted full-width") << u"paste"_s << u"２０２５－０３－０７"_s << typed;
+    QTest::addRow("pasted from a cell") << u"paste"_s << u"2025/03/07\r\n"_s << typed;
+    QTest::addRow("pasted, no such day") << u"paste"_s << u"2025-02-30"_s << unchanged;
+    QTest::addRow("pasted, a year alone") << u"paste"_s << u"2025"_s << unchanged;
+    QTest::addRow("pasted, a time") << u"paste"_s << u"14:30"_s << unchanged;
+    QTest::addRow("pasted, words") << u"paste"_s << u"昨日の夕方"_s << unchanged;
+    QTest::addRow("committed whole") << u"commit"_s << u"２０２５ー０３ー０７"_s << typed;
+    QTest::addRow("committed in kanji") << u"commit"_s << u"２０２５年３月７日"_s << typed;
+    QTest::addRow("committed as parts") << u"commit"_s << u"２０２５ー３"_s << QDate(2025, 3, 17);
+    QTest::addRow("committed, no date") << u"commit"_s << u"きのう"_s << unchanged;
+}
+
+void TestReportForm::date_takes_what_staff_type_and_paste()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* picker = qobject_cast<QDateEdit*>(input(DATE_KEY.toString()));
+    auto* hour = qobject_cast<TimeField*>(input(HOUR_KEY.toString()));
+    auto* minute = qobject_cast<TimeField*>(input(MINUTE_KEY.toString()));
+    hour->set_text(u"09"_s);
+    minute->set_text(u"05"_s);
+    picker->setDate(QDate(2024, 12, 17));
+    // As Tab leaves it: the focus in the date, its year selected.
+    picker->setFocus(Qt::TabFocusReason);
+    picker->setSelectedSection(QDateTimeEdit::YearSection);
+    if (way == u"keys")
+        press_keys(picker, text);
+    else if (way == u"paste")
+        paste_text(picker, text);
+    else if (way == u"menu")
+        paste_through_menu(picker, text);
+    else
+        type_text(picker, text);
+    QCOMPARE(picker->date(), date);
+    QCOMPARE(picker->text(), date.toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(m_window->gather_data().value(DATE_KEY.toString()), date.toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(hour->typed_text(), u"09"_s);
+    QCOMPARE(minute->typed_text(), u"05"_s);
+    // No key moved the focus. (Where the offscreen platform hands it back after a menu is its
+    // own matter, not the date's.)
+    QWidget* focused = QApplication::focusWidget();
+    if (way != u"menu")
+        QVERIFY2(focused == picker || picker->isAncestorOf(focused), "the focus left the date");
+}
+
+void TestReportForm::calendar_from_the_keyboard_data()
+{
+    QTest::addColumn<QKeyCombination>("opener");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QDate>("date");
+    const QKeyCombination alt_down(Qt::AltModifier, Qt::Key_Down);
+    const QKeyCombination f4(Qt::Key_F4);
+    const QDate shown(2025, 3, 7);
+    QTest::addRow("Alt+Down, Escape") << alt_down << QList<int>{Qt::Key_Escape} << shown;
+    QTest::addRow("F4, days moved, Escape")
+        << f4 << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape} << shown;
+    QTest::addRow("Alt+Down, next day, Return")
+        << alt_down << QList<int>{Qt::Key_Right, Qt::Key_Return} << QDate(2025, 3, 8);
+    QTest::addRow("F4, a week on, Space")
+        << f4 << QList<int>{Qt::Key_Down, Qt::Key_Space} << QDate(2025, 3, 14);
+    QTest::addRow("F4, a month back, Enter")
+        << f4 << QList<int>{Qt::Key_PageUp, Qt::Key_Enter} << QDate(2025, 2, 7);
+    QTest::addRow("Alt+Down, a month on, Return")
+        << alt_down << QList<int>{Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Return}
+        << QDate(2025, 4, 6);
+}
+
+void TestReportForm::calendar_from_the_keyboard()
+{
+    QFETCH(QKeyCombination, opener);
+    QFETCH(QList<int>, keys);
+    QFETCH(QDate, date);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* picker = qobject_cast<QDateEdit*>(input(DATE_KEY.toString()));
+    picker->setDate(QDate(2025, 3, 7));
+    picker->setFocus(Qt::TabFocusReason);
+    // Alt+Up, which steps a plain date editor's part, changes nothing here.
+    QTest::keyClick(picker, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(picker->date(), QDate(2025, 3, 7));
+
+    QTest::keyClick(picker, opener.key(), opener.keyboardModifiers());
+    QWidget* popup = picker->calendarWidget()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(picker->date(), QDate(2025, 3, 7));
+    QCOMPARE(picker->calendarWidget()->selectedDate(), QDate(2025, 3, 7));
+    for (int key : keys) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused && popup->isAncestorOf(focused), "the calendar does not have the focus");
+        QTest::keyClick(focused, Qt::Key(key));
+    }
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(picker->date(), date);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY2(focused == picker || picker->isAncestorOf(focused),
+             "the focus is not back in the date");
 }
 
 void TestReportForm::initial_values()

@@ -1,5 +1,6 @@
 #include "ui/app_setup.h"
 
+#include "ui/accessibility.h"
 #include "ui/colour_scheme.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 void prepare_application(QApplication& app)
 {
     keep_light_colour_scheme();
+    install_accessible_interfaces();
     QApplication::setStyle(u"Fusion"_s);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);

@@ -32,6 +32,11 @@ QString TimeField::typed_text() const
     return lineEdit()->text();
 }
 
+void TimeField::set_number(int number)
+{
+    set_text(QString::number(number).rightJustified(2, u'0'));
+}
+
 std::optional<int> TimeField::current_value() const
 {
     return read_time_number(typed_text());
@@ -45,8 +50,7 @@ void TimeField::stepBy(int steps)
     const int value = read.value_or(0);
     if (read && ((steps > 0 && value >= m_maximum) || (steps < 0 && value <= 0)))
         return;
-    const qint64 stepped = std::clamp<qint64>(qint64(value) + steps, 0, m_maximum);
-    set_text(QString::number(stepped).rightJustified(2, u'0'));
+    set_number(int(std::clamp<qint64>(qint64(value) + steps, 0, m_maximum)));
 }
 
 QAbstractSpinBox::StepEnabled TimeField::stepEnabled() const

@@ -15,6 +15,11 @@ public:
     void set_text(const QString& text);
     // The text as typed. text() is the shown text, which Qt may change for display.
     QString typed_text() const;
+    // Shows the number as the arrows leave it: two digits at least.
+    void set_number(int number);
+    int maximum() const { return m_maximum; }
+    // The line edit that holds the text, for the accessible interface to read and follow.
+    QLineEdit* editor() const { return lineEdit(); }
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;

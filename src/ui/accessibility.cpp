@@ -1,0 +1,245 @@
+#include "ui/accessibility.h"
+
+#include "report/gathering_rules.h"
+#include "ui/time_field.h"
+
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QVariant as_value(std::optional<int> number)
+{
+    return number ? QVariant(*number) : QVariant();
+}
+
+// An hour or minute as a spin box: the number that a report reads from its text, its range, the
+// steps of its arrows, and its text as a line edit's. Qt's own interface for a QAbstractSpinBox
+// reads the properties of a QSpinBox, which a free-text field does not have.
+class TimeFieldInterface : public QAccessibleWidget,
+                           public QAccessibleValueInterface,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit TimeFieldInterface(TimeField* field)
+        : QAccessibleWidget(field, QAccessible::SpinBox), m_number(number())
+    {
+        // Qt tells of a change only after an arrow key or button; a number typed, pasted, cleared
+        // or stepped by an action is told here.
+        m_watch = QObject::connect(field->editor(), &QLineEdit::textChanged, field, [this] {
+            const std::optional<int> now = number();
+            if (now == m_number)
+                return;
+            m_number = now;
+            QAccessibleValueChangeEvent event(object(), as_value(now));
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+
+    ~TimeFieldInterface() override { QObject::disconnect(m_watch); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::ValueInterface:
+            return static_cast<QAccessibleValueInterface*>(this);
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        default:
+            return QAccessibleWidget::interface_cast(type);
+        }
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Value ? field()->text() : QAccessibleWidget::text(type);
+    }
+
+    // Value
+    QVariant currentValue() const override { return as_value(number()); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        bool ok = false;
+        const double wanted = value.toDouble(&ok);
+        if (ok && std::isfinite(wanted))
+            field()->set_number(int(std::clamp(std::round(wanted), 0.0, double(maximum()))));
+    }
+    QVariant maximumValue() const override { return maximum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+    // Actions: the arrows' steps, which also move a text that holds no number.
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == increaseAction())
+            field()->stepBy(1);
+        else if (name == decreaseAction())
+            field()->stepBy(-1);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    // Text, as the line edit holds it.
+    QString text(int start, int end) const override
+    {
+        return start > end ? QString() : edit()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && edit()->hasSelectedText()) {
+            *start = edit()->selectionStart();
+            *end = *start + edit()->selectionLength();
+        }
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            edit()->setSelection(start, end - start);
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            edit()->deselect();
+    }
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = edit()->text();
+        if (offset < 0 || offset >= shown.size())
+            return {};
+        // Measured from the cursor, whose place already counts the margins and the scrolling.
+        const QFontMetrics metrics(edit()->font());
+        const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = cursor.x() + metrics.horizontalAdvance(shown.left(offset)) -
+                      metrics.horizontalAdvance(shown.left(edit()->cursorPosition()));
+        return {edit()->mapToGlobal(QPoint(x, cursor.y())),
+                QSize(metrics.horizontalAdvance(shown.at(offset)), cursor.height())};
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        edit()->setCursorPosition(end);
+        edit()->setCursorPosition(start);
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+    // Editable text, taken as typed text is: the field's own rule cleans it.
+    void deleteText(int start, int end) override { replaceText(start, end, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        QString edited = edit()->text().replace(start, end - start, text);
+        int position = int(edited.size());
+        field()->validate(edited, position);
+        field()->set_text(edited);
+    }
+
+private:
+    TimeField* field() const { return static_cast<TimeField*>(object()); }
+    QLineEdit* edit() const { return field()->editor(); }
+    int maximum() const { return field()->maximum(); }
+    std::optional<int> number() const { return read_time_number(field()->typed_text()); }
+
+    std::optional<int> m_number;
+    QMetaObject::Connection m_watch;
+};
+
+// The date's calendar, a window of its own while it is open, named by the date it sets.
+class CalendarPopupInterface : public QAccessibleWidget
+{
+public:
+    explicit CalendarPopupInterface(QWidget* popup) : QAccessibleWidget(popup, QAccessible::Window)
+    {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        QWidget* owner = widget()->parentWidget();
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty() && owner)
+            return owner->accessibleName();
+        return QAccessibleWidget::text(type);
+    }
+};
+
+// The open popup that presents itself as a window, or none.
+QAccessibleInterface* open_popup_window()
+{
+    QAccessibleInterface* popup =
+        QAccessible::queryAccessibleInterface(QApplication::activePopupWidget());
+    return popup && popup->role() == QAccessible::Window ? popup : nullptr;
+}
+
+// Qt lists no popup among the application's windows: menus and lists are found through the
+// widgets that own them. The calendar takes the focus as a window of its own, so it is listed too
+// while it is open, after the others.
+class ApplicationInterface : public QAccessibleApplication
+{
+public:
+    int childCount() const override
+    {
+        return QAccessibleApplication::childCount() + (open_popup_window() ? 1 : 0);
+    }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == QAccessibleApplication::childCount())
+            return open_popup_window();
+        return QAccessibleApplication::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child && child == open_popup_window())
+            return QAccessibleApplication::childCount();
+        return QAccessibleApplication::indexOfChild(child);
+    }
+};
+
+QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
+{
+    if (class_name == "TimeField"_L1) {
+        return new TimeFieldInterface(static_cast<TimeField*>(object));
+    } else if (class_name == "ReportApp"_L1) {
+        // A plain widget is a client area to Qt; this one is the application's window.
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    } else if (class_name == "QCalendarPopup"_L1) {
+        return new CalendarPopupInterface(static_cast<QWidget*>(object));
+    } else if (class_name == "QApplication"_L1 && object == qApp) {
+        return new ApplicationInterface;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void install_accessible_interfaces()
+{
+    QAccessible::installFactory(make_interface);
+}

@@ -1,0 +1,294 @@
+// What a screen reader is told: the time fields' numbers, ranges and steps, the window, the
+// calendar while it is open. Read through QAccessible, as the platform bridges read it.
+
+// The event recorder below is a plugin built into this program, not a library of its own.
+#define QT_STATICPLUGIN
+
+#include "report/field_catalogue.h"
+#include "ui/app_setup.h"
+#include "ui/report_app.h"
+#include "ui/time_field.h"
+
+#include <QAccessible>
+#include <QAccessibleBridgePlugin>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QTest>
+#include <QtPlugin>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+struct ValueChange
+{
+    QObject* object;
+    QVariant value;
+};
+
+QList<ValueChange>& value_changes()
+{
+    static QList<ValueChange> changes;
+    return changes;
+}
+
+// The platform hands every accessibility event to the bridges it finds as plugins, whether or not
+// an assistive technology is active; offscreen, there is no other way to see them.
+class ChangeRecorder : public QAccessibleBridge
+{
+public:
+    void setRootObject(QAccessibleInterface*) override {}
+    void notifyAccessibilityUpdate(QAccessibleEvent* event) override
+    {
+        if (event->type() == QAccessible::ValueChanged)
+            value_changes().append(
+                {event->object(), static_cast<QAccessibleValueChangeEvent*>(event)->value()});
+    }
+};
+
+class ChangeRecorderPlugin : public QAccessibleBridgePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "change_recorder.json")
+
+public:
+    QAccessibleBridge* create(const QString&) override { return new ChangeRecorder; }
+};
+
+// The values told for this object since the list was last cleared.
+QVariantList values_told(QObject* object)
+{
+    QVariantList values;
+    for (const ValueChange& change : value_changes()) {
+        if (change.object == object)
+            values.append(change.value);
+    }
+    return values;
+}
+
+} // namespace
+
+Q_IMPORT_PLUGIN(ChangeRecorderPlugin)
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void time_fields_give_the_number_shown_data();
+    void time_fields_give_the_number_shown();
+    void time_field_actions_step_as_the_arrows_data();
+    void time_field_actions_step_as_the_arrows();
+    void time_field_value_can_be_set();
+    void time_fields_tell_each_change_of_number();
+    void window_is_a_window_named_by_its_title();
+    void calendar_is_a_window_while_open();
+
+private:
+    TimeField* field(const QString& key) const
+    {
+        return qobject_cast<TimeField*>(m_window->inputs().value(key).widget);
+    }
+
+    std::unique_ptr<ReportApp> m_window;
+};
+
+void TestAccessibility::initTestCase()
+{
+    prepare_application(*qApp);
+}
+
+void TestAccessibility::init()
+{
+    m_window = std::make_unique<ReportApp>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestAccessibility::cleanup()
+{
+    m_window.reset();
+    value_changes().clear();
+}
+
+void TestAccessibility::time_fields_give_the_number_shown_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("maximum");
+
+    const QString hour = HOUR_KEY.toString();
+    const QString minute = MINUTE_KEY.toString();
+    QTest::addRow("hour") << hour << u"07"_s << QVariant(7) << 23;
+    QTest::addRow("minute") << minute << u"59"_s << QVariant(59) << 59;
+    QTest::addRow("full-width digits") << minute << u"３０"_s << QVariant(30) << 59;
+    QTest::addRow("above the range") << hour << u"75"_s << QVariant(75) << 23;
+    QTest::addRow("spaces around") << hour << u" 8 "_s << QVariant(8) << 23;
+    QTest::addRow("letters") << hour << u"ab"_s << QVariant() << 23;
+    QTest::addRow("empty") << minute << QString() << QVariant() << 59;
+    QTest::addRow("below the range") << minute << u"-5"_s << QVariant(-5) << 59;
+    QTest::addRow("decimal") << minute << u"7.5"_s << QVariant() << 59;
+}
+
+void TestAccessibility::time_fields_give_the_number_shown()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    QFETCH(int, maximum);
+    TimeField* time = field(key);
+    time->set_text(text);
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(time);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::SpinBox);
+    QCOMPARE(iface->text(QAccessible::Name), time->accessibleName());
+    QCOMPARE(iface->text(QAccessible::Value), time->text());
+    QAccessibleValueInterface* number = iface->valueInterface();
+    QVERIFY(number);
+    // No number is no value at all, never a zero that the text does not show.
+    QCOMPARE(number->currentValue(), value);
+    QCOMPARE(number->minimumValue(), QVariant(0));
+    QCOMPARE(number->maximumValue(), QVariant(maximum));
+    QCOMPARE(number->minimumStepSize(), QVariant(1));
+    // The text stays readable as text, as a spin box's is.
+    QAccessibleTextInterface* shown = iface->textInterface();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(0, shown->characterCount()), text);
+}
+
+void TestAccessibility::time_field_actions_step_as_the_arrows_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("up");
+
+    const QString hour = HOUR_KEY.toString();
+    const QString minute = MINUTE_KEY.toString();
+    QTest::addRow("up") << hour << u"07"_s << true;
+    QTest::addRow("down") << minute << u"30"_s << false;
+    QTest::addRow("up at the maximum") << hour << u"23"_s << true;
+    QTest::addRow("down at zero") << minute << u"00"_s << false;
+    QTest::addRow("down from above the range") << minute << u"75"_s << false;
+    QTest::addRow("up from no number") << hour << u"ab"_s << true;
+}
+
+void TestAccessibility::time_field_actions_step_as_the_arrows()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(bool, up);
+    TimeField* time = field(key);
+    time->setFocus();
+    time->set_text(text);
+    QTest::keyClick(time, up ? Qt::Key_Up : Qt::Key_Down);
+    const QString by_arrow = time->typed_text();
+
+    time->set_text(text);
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(time)->actionInterface();
+    QVERIFY(actions);
+    const QString action = up ? QAccessibleActionInterface::increaseAction()
+                              : QAccessibleActionInterface::decreaseAction();
+    QVERIFY(actions->actionNames().contains(action));
+    actions->doAction(action);
+    QCOMPARE(time->typed_text(), by_arrow);
+}
+
+void TestAccessibility::time_field_value_can_be_set()
+{
+    TimeField* minute = field(MINUTE_KEY.toString());
+    QAccessibleValueInterface* number =
+        QAccessible::queryAccessibleInterface(minute)->valueInterface();
+    // A bridge hands the value on as a double; it is shown as the arrows would show it.
+    number->setCurrentValue(5.0);
+    QCOMPARE(minute->typed_text(), u"05"_s);
+    number->setCurrentValue(80.0);
+    QCOMPARE(minute->typed_text(), u"59"_s);
+    number->setCurrentValue(u"no number"_s);
+    QCOMPARE(minute->typed_text(), u"59"_s);
+}
+
+void TestAccessibility::time_fields_tell_each_change_of_number()
+{
+    TimeField* hour = field(HOUR_KEY.toString());
+    hour->set_text(u"09"_s);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(hour);
+    hour->setFocus();
+
+    value_changes().clear();
+    hour->selectAll();
+    QTest::keyClicks(hour, u"15"_s);
+    QVERIFY(values_told(hour).contains(QVariant(15)));
+
+    value_changes().clear();
+    iface->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(values_told(hour), QVariantList{16});
+
+    value_changes().clear();
+    QTest::keyClick(hour, Qt::Key_Up);
+    QVERIFY(values_told(hour).contains(QVariant(17)));
+
+    // The same number written otherwise is no change of value.
+    value_changes().clear();
+    hour->set_text(u"017"_s);
+    QCOMPARE(values_told(hour), QVariantList());
+
+    value_changes().clear();
+    hour->set_text(u"ab"_s);
+    QCOMPARE(values_told(hour), QVariantList{QVariant()});
+}
+
+void TestAccessibility::window_is_a_window_named_by_its_title()
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_window.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), m_window->windowTitle());
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QCOMPARE(window->parent(), application);
+    QCOMPARE(application->child(application->indexOfChild(window)), window);
+}
+
+void TestAccessibility::calendar_is_a_window_while_open()
+{
+    auto* picker = qobject_cast<QDateEdit*>(m_window->inputs().value(DATE_KEY.toString()).widget);
+    picker->setDate(QDate(2025, 3, 7));
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    const int windows = application->childCount();
+
+    // Opened as by a click on its arrow, which needs no key of the picker's own.
+    QTest::mouseClick(picker, Qt::LeftButton, {},
+                      QPoint(picker->width() - 4, picker->height() / 2));
+    QWidget* popup = picker->calendarWidget()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), popup);
+
+    QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(popup);
+    QCOMPARE(calendar->role(), QAccessible::Window);
+    QCOMPARE(calendar->text(QAccessible::Name), picker->accessibleName());
+    QCOMPARE(application->childCount(), windows + 1);
+    QCOMPARE(application->child(windows), calendar);
+    QCOMPARE(application->indexOfChild(calendar), windows);
+    QCOMPARE(calendar->parent(), application);
+
+    QAccessibleInterface* day = calendar->focusChild();
+    QVERIFY(day);
+    QCOMPARE(day->role(), QAccessible::Cell);
+    QCOMPARE(day->text(QAccessible::Name), u"7"_s);
+    QVERIFY(day->state().focused);
+
+    popup->close();
+    QCOMPARE(application->childCount(), windows);
+    QCOMPARE(application->indexOfChild(calendar), -1);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"

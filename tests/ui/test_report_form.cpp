@@ -443,6 +443,8 @@ void TestReportForm::date_takes_what_staff_type_and_paste_data()
     QTest::addRow("typed with full-width slashes") << u"keys"_s << u"2025／3／7"_s << typed;
     QTest::addRow("separators past the day") << u"keys"_s << u"2025-03-07--//"_s << typed;
     QTest::addRow("the month alone") << u"keys"_s << u"-3"_s << QDate(2024, 3, 17);
+    QTest::addRow("Ctrl+Right past the day, then a digit")
+        << u"ctrl+right"_s << u"4"_s << QDate(2024, 12, 4);
     QTest::addRow("pasted with hyphens") << u"paste"_s << u"2025-03-07"_s << typed;
     QTest::addRow("pasted as eight digits") << u"paste"_s << u"20250307"_s << typed;
     QTest::addRow("pasted through the menu") << u"menu"_s << u"2025年3月7日"_s << typed;
@@ -477,14 +479,19 @@ void TestReportForm::date_takes_what_staff_type_and_paste()
     // As Tab leaves it: the focus in the date, its year selected.
     picker->setFocus(Qt::TabFocusReason);
     picker->setSelectedSection(QDateTimeEdit::YearSection);
-    if (way == u"keys")
+    if (way == u"keys") {
         press_keys(picker, text);
-    else if (way == u"paste")
+    } else if (way == u"ctrl+right") {
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(picker, Qt::Key_Right, Qt::ControlModifier);
+        press_keys(picker, text);
+    } else if (way == u"paste") {
         paste_text(picker, text);
-    else if (way == u"menu")
+    } else if (way == u"menu") {
         paste_through_menu(picker, text);
-    else
+    } else {
         type_text(picker, text);
+    }
     QCOMPARE(picker->date(), date);
     QCOMPARE(picker->text(), date.toString(u"yyyy-MM-dd"_s));
     QCOMPARE(m_window->gather_data().value(DATE_KEY.toString()), date.toString(u"yyyy-MM-dd"_s));

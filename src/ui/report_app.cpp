@@ -109,6 +109,8 @@ ReportApp::ReportApp(ReportDialogs* dialogs)
     // 16 px around the form area, 16/8 px around the bar: 24 px stand between the two.
     layout->setContentsMargins(16, 16, 16, 8);
     layout->setSpacing(24);
+    // No minimum from the contents: the window gets as small as the window manager lets it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     build_form();
     build_actions();
 }
@@ -190,6 +192,9 @@ void ReportApp::build_form()
             [view = m_form_view](QWidget*, QWidget* now) { show_whole(view, now); });
     layout()->addWidget(form_area);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(form_area, 1);
+    // All the height beyond the bar, down to none: in a window too low for both, the bar keeps
+    // its own height first.
+    form_area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 }
 
 void ReportApp::add_time_row(QBoxLayout* row, QWidget* content)

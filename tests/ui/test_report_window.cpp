@@ -63,6 +63,8 @@ private slots:
     void bar_and_form_area_geometry();
     void row_spacing_and_content_end();
     void scroll_range_is_content_height();
+    void no_minimum_size_data();
+    void no_minimum_size();
     void content_keeps_natural_width();
     void labels_whole_data();
     void labels_whole();
@@ -97,7 +99,6 @@ void TestReportWindow::window_opens_as_given()
     QCOMPARE(m_window->windowTitle(), u"事故報告書作成アプリ\u3000こもれびメモ"_s);
     QCOMPARE(m_window->size(), QSize(800, 720));
     QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_s);
-    // Resizable, with no minimum of its own beyond what its contents ask.
     QVERIFY(m_window->maximumSize().width() > 800);
     // No input has the focus at start.
     QVERIFY(!field_inputs(*m_window).contains(QApplication::focusWidget()));
@@ -216,6 +217,43 @@ void TestReportWindow::scroll_range_is_content_height()
     QTRY_COMPARE(bar->maximum(), 0);
     QVERIFY(bar->isVisible());
     QCOMPARE(content->y(), 0);
+}
+
+void TestReportWindow::no_minimum_size_data()
+{
+    QTest::addColumn<QSize>("size");
+    // Room for the bar's own height between the margins and the spacing, and 2 px of form.
+    QTest::addRow("tiny") << QSize(120, 80);
+    QTest::addRow("low") << QSize(800, 120);
+    QTest::addRow("narrow") << QSize(160, 500);
+}
+
+void TestReportWindow::no_minimum_size()
+{
+    QFETCH(QSize, size);
+    ReportApp& w = *m_window;
+    // Nothing asks the window manager for a minimum, and the window takes the size it is given.
+    QCOMPARE(w.minimumSize(), QSize(0, 0));
+    QCOMPARE(w.windowHandle()->minimumSize(), QSize(0, 0));
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+
+    // The bar keeps its height and its place; the form area gives up the height.
+    const QWidget* bar = button(w, u"クリア")->parentWidget();
+    const QRect bar_rect = rect_in(bar, &w);
+    QVERIFY(w.rect().contains(bar_rect));
+    QCOMPARE(bar_rect.height(), bar->sizeHint().height());
+    QCOMPARE(w.height() - bar_rect.bottom() - 1, 8);
+    QCOMPARE(bar_rect.top() - rect_in(w.form_view()->parentWidget(), &w).bottom() - 1, 24);
+
+    // What is left of the form still scrolls down to the content's end.
+    QScrollArea* view = w.form_view();
+    QScrollBar* scroll = view->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    const QWidget* content = view->widget();
+    QVERIFY(view->viewport()->height() > 0);
+    QCOMPARE(content->mapTo(view->viewport(), QPoint(0, content->height())).y(),
+             view->viewport()->height());
 }
 
 void TestReportWindow::content_keeps_natural_width()

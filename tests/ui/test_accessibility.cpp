@@ -56,7 +56,12 @@ class ChangeRecorderPlugin : public QAccessibleBridgePlugin
     Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "change_recorder.json")
 
 public:
-    QAccessibleBridge* create(const QString&) override { return new ChangeRecorder; }
+    // Qt keeps the bridges it makes to the end and never deletes one.
+    QAccessibleBridge* create(const QString&) override
+    {
+        static ChangeRecorder recorder;
+        return &recorder;
+    }
 };
 
 // The values told for this object since the list was last cleared.

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real program as a screen reader meets it: on the AT-SPI 2 bus that Orca reads, in a private
+# X server and D-Bus session, accessibility on as an assistive technology would turn it on. What it
+# reads there is accessibility_bus.py's.
+# Usage: accessibility_bus.sh PROGRAM
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/private_display.sh"
+program=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+bus_launcher_pid=
+cleanup()
+{
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    # The launcher ends the accessibility bus it started, and the registry ends with that bus.
+    [ -n "$bus_launcher_pid" ] && kill "$bus_launcher_pid" 2>/dev/null || true
+    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+fail()
+{
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
+    exit 1
+}
+
+start_private_display "$work" || fail "no X server"
+
+# Everything the buses write stays in the work folder; the system's Python has pyatspi.
+export PATH=/usr/bin:$PATH HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+eval "$(dbus-launch --sh-syntax)"
+# Started here rather than by D-Bus activation, so that it is a process of this script's own.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+bus_launcher_pid=$!
+deadline=$((SECONDS + 30))
+until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+    sleep 0.2
+done
+
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$program") >"$work/app.log" 2>&1 &
+app_pid=$!
+
+python3 "$here/accessibility_bus.py" || fail "read on the accessibility bus"
+kill -0 "$app_pid" || fail "the program ended on its own"
+echo "1 passed, 0 failed"

@@ -2,6 +2,7 @@
 
 #include "ui/accessibility.h"
 #include "ui/colour_scheme.h"
+#include "ui/no_stored_settings.h"
 
 #include <QApplication>
 #include <QFont>
@@ -16,6 +17,7 @@ void prepare_application(QApplication& app)
 {
     keep_light_colour_scheme();
     install_accessible_interfaces();
+    keep_qt_settings_unstored(app);
     QApplication::setStyle(u"Fusion"_s);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);

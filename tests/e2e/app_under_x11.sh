@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven by keyboard and mouse as a person would: it opens its
 # window; Tab, the arrows and a real Japanese input method work as a keyboard user expects; a report
-# saved through Qt's file dialog lands in the CSV log, and one exported lands as a Word document.
+# saved through Qt's file dialog lands in the CSV log, and one exported lands as a Word document;
+# once it has ended, its home holds those two files and nothing else.
 # Usage: app_under_x11.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/private_display.sh"
@@ -52,6 +53,40 @@ wait_for_focus()
     fail "no window titled '$title' got the focus"
 }
 
+# Asks the window to close, as a window manager's close button does: WM_DELETE_WINDOW.
+close_window()
+{
+    python3 - "$1" <<'PYTHON'
+import ctypes, sys
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.c_void_p]
+x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+class ClientMessage(ctypes.Structure):
+    # XClientMessageEvent, padded to the size of an XEvent (24 longs).
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("padding", ctypes.c_long * 12)]
+
+
+display = x11.XOpenDisplay(None)
+window = int(sys.argv[1])
+message = ClientMessage(type=33, window=window, format=32,
+                        message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, window, 0, 0, ctypes.byref(message))
+x11.XFlush(display)
+x11.XCloseDisplay(display)
+PYTHON
+}
+
 # In the save dialog, once it has the focus: the proposed name selected, then replaced by the path,
 # pasted as staff paste a folder's path. Typed, it went through IBus, which is known to reorder keys
 # when the receiver is slow (the dialog's completer reads the folder at each key): twice, under load,
@@ -84,11 +119,18 @@ until ibus engine anthy >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = anthy 
     [ "$SECONDS" -lt "$deadline" ] || fail "IBus did not take the Anthy engine"
     sleep 0.5
 done
+# The program finds IBus by its address file, as its own configuration folder is elsewhere.
+ibus_address=$(find "$XDG_CONFIG_HOME/ibus/bus" -type f | head -n1)
+[ -n "$ibus_address" ] || fail "IBus wrote no address file"
 
 # Started in an empty folder with the C locale: Qt's own texts must still be Japanese.
-# Its home is the work folder, where the save dialogs then start.
-(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_IM_MODULE=ibus LANG=C LC_ALL=C \
-    HOME="$work" "$program") >"$work/app.log" 2>&1 &
+# Its home is a folder of its own, apart from IBus's, with every XDG folder at its default in it;
+# the save dialogs start there, and nothing but the saved files may be left there.
+home=$work/home
+mkdir "$home"
+(cd "$home" && exec env -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME \
+    -u XDG_STATE_HOME QT_QPA_PLATFORMTHEME= QT_IM_MODULE=ibus IBUS_ADDRESS_FILE="$ibus_address" \
+    LANG=C LC_ALL=C HOME="$home" "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # Generous: a sanitizer build on a machine busy with other tests starts slowly.
@@ -133,24 +175,24 @@ sleep 0.3
 xdotool type --delay 50 'Dining room, 2F'
 
 xdotool mousemove --window "$window" 40 698 click 1
-type_path "$work/log"
+type_path "$home/log"
 wait_for_focus '保存'
 xdotool key Return
 
 today=$(date +%F)
 expected="incident_date,incident_time,resident_name,location,reporter,category,severity,timeline,initial_action,family_contact,medical_contact,cause_person,cause_staff,cause_environment,cause_system,prevention_plan"
-[ -f "$work/log.csv" ] || fail "no CSV log was written"
-header=$(head -n1 "$work/log.csv")
+[ -f "$home/log.csv" ] || fail "no CSV log was written"
+header=$(head -n1 "$home/log.csv")
 [ "$header" = "$expected"$'\r' ] || fail "header: $header"
-row=$(sed -n 2p "$work/log.csv")
+row=$(sed -n 2p "$home/log.csv")
 [[ "$row" == "2020-${today#*-},16:"??",,\"Dining room, 2F\",,,,,,,,,,,,"$'\r' ]] ||
     fail "row: $row"
 
 xdotool mousemove --window "$window" 160 698 click 1
-type_path "$work/report"
+type_path "$home/report"
 wait_for_focus '出力完了'
 xdotool key Return
-[ "$(head -c2 "$work/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
+[ "$(head -c2 "$home/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
 
 # The next report from the keyboard: Clear, with the form scrolled to its end, then Tab round to
 # the date, shown again, whose year the typing replaces.
@@ -163,11 +205,26 @@ xdotool key Tab
 sleep 0.3
 xdotool type --delay 100 '2019'
 xdotool mousemove --window "$window" 40 698 click 1
-type_path "$work/log.csv"
+type_path "$home/log.csv"
 wait_for_focus '保存'
 xdotool key Return
-row=$(sed -n 3p "$work/log.csv")
+row=$(sed -n 3p "$home/log.csv")
 [[ "$row" == "2019-${today#*-},00:00,,,,,,,,,,,,,,"$'\r' ]] || fail "row after Clear and Tab: $row"
 
 kill -0 "$app_pid" || fail "the program ended on its own"
+
+# Closed as a person closes it, the program ends by itself, having stored nothing of its own:
+# no settings, no dialog history, no log.
+close_window "$window"
+deadline=$((SECONDS + 30))
+while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end when its window was closed"
+    sleep 0.2
+done
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status when its window was closed"
+left=$(cd "$home" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./log.csv ./report.docx " ] || fail "its home holds more than the saved files: $left"
 echo "1 passed, 0 failed"

@@ -2,6 +2,7 @@
 
 #include "ui/accessibility.h"
 #include "ui/colour_scheme.h"
+#include "ui/frame_style.h"
 #include "ui/no_stored_settings.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ void prepare_application(QApplication& app)
     keep_light_colour_scheme();
     install_accessible_interfaces();
     keep_qt_settings_unstored(app);
-    QApplication::setStyle(u"Fusion"_s);
+    QApplication::setStyle(new FrameStyle);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);
 #ifndef Q_OS_WIN

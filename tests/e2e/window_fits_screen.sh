@@ -9,28 +9,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/private_display.sh"
-wine_mode=
-[ "${1:-}" = --wine ] && { wine_mode=1; shift; }
-[ $# -eq 1 ] || { echo "usage: $0 PROGRAM | $0 --wine PORTABLE.zip" >&2; exit 2; }
-target=$(realpath "$1")
+source "$here/scaled_program.sh"
+begin_run "$@"
 title="事故報告書作成アプリ　こもれびメモ"
-work=$(mktemp -d)
-pids=()
-cleanup()
-{
-    stop_all
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-stop_all()
-{
-    local pid
-    # Only our own prefix's processes, never those of a prefix someone else uses.
-    [ -n "$wine_mode" ] && [ -d "$work/prefix" ] && wineserver -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    pids=()
-}
-trap cleanup EXIT
 case_name=
 fail()
 {
@@ -40,23 +21,8 @@ fail()
         echo "screen saved to ${TMPDIR:-/tmp}/window_fits_screen-failure.xwd" >&2
     exit 1
 }
-# Runs the command until it succeeds, for at most 60 s.
-wait_until()
-{
-    local deadline=$((SECONDS + 60))
-    until "$@" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 cardinals() { xprop "$@" | sed -n 's/^[^=]*= //p' | tr -d ' '; }
-# The window's client area in screen pixels: x y width height.
-client_geometry()
-{
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
 framed() { [ -n "$(cardinals -id "$1" _NET_FRAME_EXTENTS | grep -E '^[0-9]+(,[0-9]+){3}$')" ]; }
 work_area_is() { [ "$(cardinals -root _NET_WORKAREA | cut -d, -f1-4)" = "$1" ]; }
 # The geometry no longer changes: the program has finished fitting itself.
@@ -92,38 +58,7 @@ frame_inside()
 # A taskbar of our own, built here for the X server.
 dock_bar=$work/dock_bar
 c++ -O1 -o "$dock_bar" "$here/dock_bar.cpp" -lX11 || fail "could not build the dock bar"
-if [ -n "$wine_mode" ]; then
-    export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
-    source "$here/../../scripts/windows/wine_env.sh"
-    unpack_portable "$target" "$work/unpacked" || fail "no komorebi-memo.exe in $target"
-    program=$portable_program
-else
-    program=$target
-fi
-
-# Windows' "app mode" of the user's settings: 1 light, 0 dark.
-apps_use_light_theme=1
-# Starts the program at the scale; the Windows one with the DPI and app mode that the user's
-# settings give.
-start_program()
-{
-    local scale=$1
-    if [ -n "$wine_mode" ]; then
-        ensure_wine_prefix
-        local dpi
-        dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
-        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-            >/dev/null 2>&1 || fail "could not set the DPI to $dpi"
-        wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
-            /v AppsUseLightTheme /t REG_DWORD /d "$apps_use_light_theme" /f >/dev/null 2>&1 ||
-            fail "could not set the app mode"
-        (cd "$work" && exec wine "$program") >"$work/app.log" 2>&1 &
-    else
-        (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
-            "$program") >"$work/app.log" 2>&1 &
-    fi
-    pids+=($!)
-}
+take_program "$target"
 
 # check_screen NAME WIDTHxHEIGHT BAR_HEIGHT SCALE [EXACT_SIZE]
 check_screen()

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -98,7 +99,10 @@ void TestReportWindow::window_opens_as_given()
 {
     QCOMPARE(m_window->windowTitle(), u"事故報告書作成アプリ\u3000こもれびメモ"_s);
     QCOMPARE(m_window->size(), QSize(800, 720));
-    QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_s);
+    // Fusion, under the program's own frames.
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    QVERIFY(style);
+    QCOMPARE(style->baseStyle()->name().toLower(), u"fusion"_s);
     QVERIFY(m_window->maximumSize().width() > 800);
     // No input has the focus at start.
     QVERIFY(!field_inputs(*m_window).contains(QApplication::focusWidget()));

@@ -1,0 +1,20 @@
+// The program's style: Fusion, with the inputs' frames drawn on whole device pixels.
+#pragma once
+
+#include <QProxyStyle>
+
+// At a fractional scale (125 %, 150 %, 175 %) Fusion strokes a frame's one-pixel lines centred on
+// the logical edge, so part of a line falls on device pixels that belong to the logical pixel
+// inside it; where a child widget owns those (a text area's viewport, a date's entry), the child
+// paints over them and that side of the frame is gone. Here the frames of text areas and entries
+// are drawn with the painter on device pixels instead, each line on the outermost pixels of the
+// widget's own area, and the entry inside a spin box or a date leaves the line beside it to the
+// input around it. At a whole scale (100 %, 200 %) Fusion draws everything itself.
+class FrameStyle : public QProxyStyle
+{
+public:
+    FrameStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+};

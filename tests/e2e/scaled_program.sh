@@ -1,0 +1,89 @@
+# Sourced by the scripts that open the real program at a display scale: the Linux build scaled by
+# QT_SCALE_FACTOR; the Windows one, run from its portable zip in a fresh Wine prefix of the work
+# folder, by the DPI that Windows keeps for the user. The caller sets `here` (this folder) and
+# defines `fail`.
+
+# begin_run "$@": reads the script's arguments (PROGRAM | --wine PORTABLE.zip) into `target` and
+# `wine_mode`, makes the work folder `work`, and at the script's exit ends all it started (whose
+# ids it keeps in `pids`) and removes the folder, unless KEEP_WORK is set.
+begin_run()
+{
+    wine_mode=
+    [ "${1:-}" = --wine ] && { wine_mode=1; shift; }
+    [ $# -eq 1 ] || { echo "usage: $0 PROGRAM | $0 --wine PORTABLE.zip" >&2; exit 2; }
+    target=$(realpath "$1")
+    work=$(mktemp -d)
+    pids=()
+    trap end_run EXIT
+}
+end_run()
+{
+    stop_all
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+
+# Runs the command until it succeeds, for at most 60 s.
+wait_until()
+{
+    local deadline=$((SECONDS + 60))
+    until "$@" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# The window's client area in screen pixels: x y width height.
+client_geometry()
+{
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# Ends all that the script started.
+stop_all()
+{
+    local pid
+    # Only our own prefix's processes, never those of a prefix someone else uses.
+    [ -n "$wine_mode" ] && [ -d "$work/prefix" ] && wineserver -k 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    pids=()
+}
+
+# take_program TARGET: sets `program` to the program to start: TARGET itself, or under Wine the
+# program of the portable zip TARGET, unpacked into the work folder.
+take_program()
+{
+    if [ -n "$wine_mode" ]; then
+        export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
+        source "$here/../../scripts/windows/wine_env.sh"
+        unpack_portable "$1" "$work/unpacked" || fail "no komorebi-memo.exe in $1"
+        program=$portable_program
+    else
+        program=$1
+    fi
+}
+
+# Windows' "app mode" of the user's settings: 1 light, 0 dark.
+apps_use_light_theme=1
+# start_program SCALE: the program started at the scale; the Windows one with the DPI and app mode
+# that the user's settings give. Its log goes to the work folder's app.log.
+start_program()
+{
+    local scale=$1
+    if [ -n "$wine_mode" ]; then
+        ensure_wine_prefix
+        local dpi
+        dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+            >/dev/null 2>&1 || fail "could not set the DPI to $dpi"
+        wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+            /v AppsUseLightTheme /t REG_DWORD /d "$apps_use_light_theme" /f >/dev/null 2>&1 ||
+            fail "could not set the app mode"
+        (cd "$work" && exec wine "$program") >"$work/app.log" 2>&1 &
+    else
+        (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
+            "$program") >"$work/app.log" 2>&1 &
+    fi
+    pids+=($!)
+}

@@ -195,7 +195,8 @@ xdotool key Return
 [ "$(head -c2 "$home/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
 
 # The next report from the keyboard: Clear, with the form scrolled to its end, then Tab round to
-# the date, shown again, whose year the typing replaces.
+# the date, shown again, into which the whole date is typed key by key, its hyphens included. The
+# calendar opens with Alt+Down and Escape closes it, leaving the date as typed.
 xdotool mousemove --window "$window" 760 698 click 1
 sleep 0.3
 xdotool mousemove --window "$window" 650 400
@@ -203,13 +204,28 @@ for _ in $(seq 20); do xdotool click 5; done
 sleep 0.3
 xdotool key Tab
 sleep 0.3
-xdotool type --delay 100 '2019'
+xdotool type --delay 100 '2025-03-07'
+sleep 0.3
+shown_windows() { xdotool search --onlyvisible --class komorebi-memo 2>/dev/null | sort; }
+before=$(shown_windows)
+xdotool key alt+Down
+deadline=$((SECONDS + 10))
+until [ "$(shown_windows)" != "$before" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Alt+Down opened no calendar"
+    sleep 0.2
+done
+xdotool key Escape
+deadline=$((SECONDS + 10))
+until [ "$(shown_windows)" = "$before" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Escape left the calendar open"
+    sleep 0.2
+done
 xdotool mousemove --window "$window" 40 698 click 1
 type_path "$home/log.csv"
 wait_for_focus '保存'
 xdotool key Return
 row=$(sed -n 3p "$home/log.csv")
-[[ "$row" == "2019-${today#*-},00:00,,,,,,,,,,,,,,"$'\r' ]] || fail "row after Clear and Tab: $row"
+[[ "$row" == "2025-03-07,00:00,,,,,,,,,,,,,,"$'\r' ]] || fail "row after Clear and Tab: $row"
 
 kill -0 "$app_pid" || fail "the program ended on its own"
 

@@ -6,6 +6,7 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -22,65 +23,28 @@ QVariant as_value(std::optional<int> number)
     return number ? QVariant(*number) : QVariant();
 }
 
-// An hour or minute as a spin box: the number that a report reads from its text, its range, the
-// steps of its arrows, and its text as a line edit's. Qt's own interface for a QAbstractSpinBox
-// reads the properties of a QSpinBox, which a free-text field does not have.
-class TimeFieldInterface : public QAccessibleWidget,
-                           public QAccessibleValueInterface,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface
+// A spin box whose text is its line edit's, read as a line edit's is. Qt's own interface for a
+// QAbstractSpinBox, which has it, cannot be built upon: it is not exported.
+class SpinBoxText : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit TimeFieldInterface(TimeField* field)
-        : QAccessibleWidget(field, QAccessible::SpinBox), m_number(number())
-    {
-        // Qt tells of a change only after an arrow key or button; a number typed, pasted, cleared
-        // or stepped by an action is told here.
-        m_watch = QObject::connect(field->editor(), &QLineEdit::textChanged, field, [this] {
-            const std::optional<int> now = number();
-            if (now == m_number)
-                return;
-            m_number = now;
-            QAccessibleValueChangeEvent event(object(), as_value(now));
-            QAccessible::updateAccessibility(&event);
-        });
-    }
-
-    ~TimeFieldInterface() override { QObject::disconnect(m_watch); }
+    SpinBoxText(QAbstractSpinBox* box, QLineEdit* edit)
+        : QAccessibleWidget(box, QAccessible::SpinBox), m_edit(edit)
+    {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        switch (type) {
-        case QAccessible::ValueInterface:
-            return static_cast<QAccessibleValueInterface*>(this);
-        case QAccessible::TextInterface:
+        if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
-        case QAccessible::EditableTextInterface:
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        default:
-            return QAccessibleWidget::interface_cast(type);
-        }
+        return QAccessibleWidget::interface_cast(type);
     }
 
     QString text(QAccessible::Text type) const override
     {
-        return type == QAccessible::Value ? field()->text() : QAccessibleWidget::text(type);
+        return type == QAccessible::Value ? m_edit->text() : QAccessibleWidget::text(type);
     }
 
-    // Value
-    QVariant currentValue() const override { return as_value(number()); }
-    void setCurrentValue(const QVariant& value) override
-    {
-        bool ok = false;
-        const double wanted = value.toDouble(&ok);
-        if (ok && std::isfinite(wanted))
-            field()->set_number(int(std::clamp(std::round(wanted), 0.0, double(maximum()))));
-    }
-    QVariant maximumValue() const override { return maximum(); }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-    // Actions: the arrows' steps, which also move a text that holds no number.
+    // Actions: the arrows' steps.
     QStringList actionNames() const override
     {
         return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
@@ -88,9 +52,9 @@ public:
     void doAction(const QString& name) override
     {
         if (name == increaseAction())
-            field()->stepBy(1);
+            box()->stepBy(1);
         else if (name == decreaseAction())
-            field()->stepBy(-1);
+            box()->stepBy(-1);
         else
             QAccessibleWidget::doAction(name);
     }
@@ -151,6 +115,64 @@ public:
         return {};
     }
 
+protected:
+    QAbstractSpinBox* box() const { return static_cast<QAbstractSpinBox*>(object()); }
+    QLineEdit* edit() const { return m_edit; }
+
+private:
+    QLineEdit* m_edit;
+};
+
+// An hour or minute: the number that a report reads from its text, its range, and its text, which
+// may be edited as typed text is. Qt's interface reads the properties of a QSpinBox, which a
+// free-text field does not have.
+class TimeFieldInterface : public SpinBoxText,
+                           public QAccessibleValueInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit TimeFieldInterface(TimeField* field)
+        : SpinBoxText(field, field->editor()), m_number(number())
+    {
+        // Qt tells of a change only after an arrow key or button; a number typed, pasted, cleared
+        // or stepped by an action is told here.
+        m_watch = QObject::connect(field->editor(), &QLineEdit::textChanged, field, [this] {
+            const std::optional<int> now = number();
+            if (now == m_number)
+                return;
+            m_number = now;
+            QAccessibleValueChangeEvent event(object(), as_value(now));
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+
+    ~TimeFieldInterface() override { QObject::disconnect(m_watch); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::ValueInterface:
+            return static_cast<QAccessibleValueInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        default:
+            return SpinBoxText::interface_cast(type);
+        }
+    }
+
+    // Value
+    QVariant currentValue() const override { return as_value(number()); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        bool ok = false;
+        const double wanted = value.toDouble(&ok);
+        if (ok && std::isfinite(wanted))
+            field()->set_number(int(std::clamp(std::round(wanted), 0.0, double(maximum()))));
+    }
+    QVariant maximumValue() const override { return maximum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
     // Editable text, taken as typed text is: the field's own rule cleans it.
     void deleteText(int start, int end) override { replaceText(start, end, {}); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
@@ -164,7 +186,6 @@ public:
 
 private:
     TimeField* field() const { return static_cast<TimeField*>(object()); }
-    QLineEdit* edit() const { return field()->editor(); }
     int maximum() const { return field()->maximum(); }
     std::optional<int> number() const { return read_time_number(field()->typed_text()); }
 
@@ -226,6 +247,10 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
 {
     if (class_name == "TimeField"_L1) {
         return new TimeFieldInterface(static_cast<TimeField*>(object));
+    } else if (auto* date = qobject_cast<QDateEdit*>(object);
+               date && class_name == "QDateEdit"_L1) {
+        // A date is no number: Qt's interface would give it the value 0 in a range of 0 to 0.
+        return new SpinBoxText(date, date->findChild<QLineEdit*>());
     } else if (class_name == "ReportApp"_L1) {
         // A plain widget is a client area to Qt; this one is the application's window.
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);

@@ -93,6 +93,7 @@ private slots:
     void time_field_actions_step_as_the_arrows();
     void time_field_value_can_be_set();
     void time_fields_tell_each_change_of_number();
+    void date_is_read_as_its_text();
     void window_is_a_window_named_by_its_title();
     void calendar_is_a_window_while_open();
 
@@ -250,6 +251,27 @@ void TestAccessibility::time_fields_tell_each_change_of_number()
     value_changes().clear();
     hour->set_text(u"ab"_s);
     QCOMPARE(values_told(hour), QVariantList{QVariant()});
+}
+
+void TestAccessibility::date_is_read_as_its_text()
+{
+    auto* date = qobject_cast<QDateEdit*>(m_window->inputs().value(DATE_KEY.toString()).widget);
+    date->setDate(QDate(2025, 3, 7));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(date);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::SpinBox);
+    QCOMPARE(iface->text(QAccessible::Name), date->accessibleName());
+    // A date is no number: no value, where Qt's own would say 0 in a range of 0 to 0.
+    QVERIFY(!iface->valueInterface());
+    QCOMPARE(iface->text(QAccessible::Value), u"2025-03-07"_s);
+    QAccessibleTextInterface* shown = iface->textInterface();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(0, shown->characterCount()), u"2025-03-07"_s);
+    // Increase steps the part that holds the cursor, as Up does.
+    date->setFocus();
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(date->date(), QDate(2025, 3, 8));
 }
 
 void TestAccessibility::window_is_a_window_named_by_its_title()

@@ -2,7 +2,8 @@
 # The Windows program under Wine on a real X server, with Windows' own platform plugin and native
 # file dialog, driven from the keyboard: a report with a Japanese name (pasted, as Wine takes
 # Unicode text from the X clipboard) is saved to the CSV log and exported to Word, and the bytes on
-# disk are compared; the Word report is then read back by LibreOffice on the Linux side.
+# disk are compared; the Word report is then read back by LibreOffice on the Linux side. Once the
+# program has been closed, the user's registry holds no key of Qt's (HKCU\Software\QtProject).
 # Usage: app_under_wine.sh PROGRAM.exe   (WINEPREFIX and, for a build tree, WINEPATH from outside)
 set -euo pipefail
 source "$(dirname "$0")/private_display.sh"
@@ -69,6 +70,18 @@ type_path()
 keys() { xdotool key --delay 120 "$@"; }
 windows_path() { echo "Z:${1//\//\\}"; }
 
+# Qt's dialogs keep their settings under this key where nothing stops them; the registry is read
+# from the prefix's file, as the Wine server writes it when it ends.
+qt_keys_in_registry() { grep -iF 'Software\\QtProject' "$WINEPREFIX/user.reg" 2>/dev/null; }
+# The prefix is shared with the unit tests and with earlier runs: a key one of them left is removed
+# first, so that a key found at the end is this run's.
+if qt_keys_in_registry >/dev/null; then
+    echo "removing HKCU\Software\QtProject, left in $WINEPREFIX before this run"
+    wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || fail "could not remove the key"
+    wineserver -w
+    ! qt_keys_in_registry >/dev/null || fail "the key left before this run is still there"
+fi
+
 start_private_display "$work" || fail "no X server"
 
 title="事故報告書作成アプリ　こもれびメモ"
@@ -125,6 +138,18 @@ wait_for_focus "出力完了"
 keys Return
 [ "$(head -c2 "$work/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
+
+# Closed from the keyboard as on Windows, the program ends, and with it the Wine server, which
+# then writes the registry out; the saves through the dialog left no key of Qt's there.
+keys alt+F4
+deadline=$((SECONDS + 60))
+while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end when its window was closed"
+    sleep 0.2
+done
+app_pid=
+timeout 60 wineserver -w || fail "the Wine server did not end"
+keys_left=$(qt_keys_in_registry) && fail "the registry holds Qt's keys: $keys_left"
 
 # What the Windows program wrote, as a word processor reads it.
 soffice --headless "-env:UserInstallation=file://$work/lo-profile" --convert-to txt:Text \

@@ -3,7 +3,7 @@
 # built with MinGW-w64 and -Werror, the unit tests and the end-to-end run under Wine, then the zip
 # and the installer; the program's manifest and version resource are read back, the installer is
 # installed, used and removed again in a fresh Wine prefix, and the window from the zip is opened
-# on small and scaled screens.
+# on small and scaled screens, where every input's frame must be closed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -55,3 +55,6 @@ grep -Eq '^outside app_ms=[0-9.]+ floor_ms=[0-9.]+ ratio=[0-9.]+ ' "$build/wine_
 
 step "the window on small and scaled screens under Wine, from the zip"
 tests/e2e/window_fits_screen.sh --wine "$build"/komorebi-memo-*-win64.zip
+
+step "every input's frame closed at 96, 120, 144 and 168 DPI under Wine, from the zip"
+tests/e2e/frames_closed.sh --wine "$build"/komorebi-memo-*-win64.zip

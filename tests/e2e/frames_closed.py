@@ -114,9 +114,9 @@ def main():
     scale = float(scale)
     with open(shot, "rb") as f:
         scan = Scan(XwdImage(f.read()), x, y, width, height)
-    # An input is at least 20 px high and 40 px wide before scaling; the drop-down's arrow button
-    # and the spin boxes' arrows are smaller.
-    boxes = scan.boxes(round(40 * scale), round(16 * scale))
+    # An input's field is at least 20 px high and 30 px wide before scaling (a time field's, in a
+    # font of narrow digits); the light top of the date's arrow button is lower than that.
+    boxes = scan.boxes(round(28 * scale), round(16 * scale))
     # The frame lies within two pixels of the field (a line and an inner shadow) before scaling;
     # the corners are rounded over about as much.
     reach = round(3 * scale)

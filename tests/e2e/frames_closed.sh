@@ -24,13 +24,18 @@ fail()
         echo "screen saved to ${TMPDIR:-/tmp}/frames_closed-failure.xwd" >&2
     exit 1
 }
-# The window as tall as the screen below its top, and no longer changing.
+# The window at the screen's top, as tall as the screen, and no longer changing. (Under Wine with
+# no window manager it opens in the middle.)
 grown()
 {
     local x y w h before
     read -r x y w h < <(client_geometry "$1")
-    if [ $((y + h)) -lt "$screen_height" ]; then
-        xdotool windowsize "$1" "$w" $((screen_height - y))
+    if [ "$y" -gt 0 ]; then
+        xdotool windowmove "$1" 0 0
+        return 1
+    fi
+    if [ "$h" -lt "$screen_height" ]; then
+        xdotool windowsize "$1" "$w" "$screen_height"
         return 1
     fi
     before="$x $y $w $h"
@@ -57,7 +62,8 @@ check_scale()
     pids+=("$xvfb_pid")
     start_program "$scale"
     wait_until xdotool search --onlyvisible --name "^$title\$" >"$work/window" ||
-        fail "the window did not open"
+        fail "the window did not open; shown:" \
+            "$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | paste -sd ';')"
     local window
     window=$(head -n1 "$work/window")
     # The pointer off the window, so that no input is drawn as hovered.

@@ -117,9 +117,7 @@ void TestFrameStyle::frame_closed_wherever_it_stands()
     QScreen* target = QGuiApplication::screens().at(screen);
     QWidget window;
     window.setScreen(target);
-    // The offscreen platform hands back as many device pixels as the window has logical ones, so
-    // the window is larger than the inputs' place by the largest scale.
-    window.setGeometry(QRect(target->geometry().topLeft() + QPoint(20, 20), QSize(1600, 1300)));
+    window.move(target->geometry().topLeft() + QPoint(20, 20));
     // Sixteen of them, a pixel apart in their places across, down and in width: every way that the
     // edges of a logical pixel fall on device pixels at these scales.
     QList<QWidget*> inputs;
@@ -134,6 +132,10 @@ void TestFrameStyle::frame_closed_wherever_it_stands()
             inputs << input;
         }
     }
+    // The offscreen platform hands back as many device pixels as the window has logical ones, so
+    // the window is larger than the inputs' place by the largest scale.
+    const QRect taken = window.childrenRect();
+    window.resize((QSize(taken.right(), taken.bottom()) + QSize(10, 10)) * std::end(scales)[-1]);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.devicePixelRatio(), scales[screen]);

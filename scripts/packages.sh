@@ -6,7 +6,8 @@ RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-de
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-utils
     libbenchmark-dev clang clang-format libclang-rt-14-dev git x11-apps xclip
     ibus ibus-anthy dbus-x11 dconf-gsettings-backend openbox python3 libx11-dev
-    libxdamage-dev valgrind at-spi2-core python3-pyatspi)
+    libxdamage-dev valgrind at-spi2-core python3-pyatspi
+    lintian desktop-file-utils dpkg-dev)
 # The Windows build, made here and run under Wine; fonts-wine draws Wine's own dialogs.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine nsis
     ninja-build dpkg-dev xz-utils zip unzip)

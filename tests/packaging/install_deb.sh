@@ -8,12 +8,21 @@ sudo=()
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/komorebi-memo_*.deb | head -n1)
 dpkg-deb -f "$deb" Depends | grep -q fonts-noto-cjk || { echo "FAIL: no font dependency"; exit 1; }
+# The libraries' dependencies are computed from the binary, the C library's among them.
+dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || { echo "FAIL: dependencies not computed"; exit 1; }
+# Debian's own checker: any error it finds fails the package.
+lintian --fail-on error "$deb" >"$build/lintian.txt" 2>&1 || {
+    cat "$build/lintian.txt"
+    echo "FAIL: lintian"
+    exit 1
+}
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq komorebi-memo >/dev/null' EXIT
 [ -x /usr/bin/komorebi-memo ] || { echo "FAIL: /usr/bin/komorebi-memo missing"; exit 1; }
 entry=/usr/share/applications/komorebi-memo.desktop
 grep -q '^Name\[ja\]=こもれびメモ$' "$entry" && grep -q '^Categories=Office;$' "$entry" ||
     { echo "FAIL: desktop entry"; exit 1; }
+desktop-file-validate "$entry" || { echo "FAIL: desktop-file-validate"; exit 1; }
 # Still running after a few seconds means it started and is in its event loop.
 set +e
 QT_QPA_PLATFORM=offscreen timeout 4 /usr/bin/komorebi-memo >/dev/null 2>&1

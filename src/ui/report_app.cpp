@@ -212,7 +212,7 @@ void ReportApp::add_time_row(QBoxLayout* row, QWidget* content)
         if (part.key == MINUTE_KEY)
             row->addWidget(make_label(u":", content), 0, Qt::AlignVCenter);
         auto* field = new TimeField(part.maximum, content);
-        field->set_text(QString::number(part.value).rightJustified(2, u'0'));
+        field->set_number(part.value);
         field->setObjectName(part.key.toString());
         field->setAccessibleName(label + u' ' + part.unit.toString());
         m_wheel_guard->guard(field);

@@ -4,6 +4,7 @@
 #include "output/docx_report.h"
 #include "output/docx_writer.h"
 #include "report/report_error.h"
+#include "support/file_bytes.h"
 #include "support/file_holder.h"
 
 #include <QCoreApplication>
@@ -188,12 +189,6 @@ const XmlNode* style_by_id(const XmlNode& styles, const QString& id)
 QStringList folder_entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray file_bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The system's reason, then the path once, at the end, as the platform writes it.

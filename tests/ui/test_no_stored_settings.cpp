@@ -1,5 +1,6 @@
 // Qt's own settings reach no file: the save dialog's history lives for the run only, and what
 // another program stored is never read.
+#include "support/file_bytes.h"
 #include "support/modal_driver.h"
 #include "ui/app_setup.h"
 #include "ui/qt_report_dialogs.h"
@@ -28,12 +29,6 @@ QStringList everything_in(const QString& folder)
         found.append(QDir(folder).relativeFilePath(it.next()));
     found.sort();
     return found;
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -74,7 +69,7 @@ void TestNoStoredSettings::initTestCase()
 void TestNoStoredSettings::history_lives_for_the_run_only()
 {
     const QStringList home_before = everything_in(m_home.path());
-    const QByteArray stored_before = read_file(m_stored_file);
+    const QByteArray stored_before = file_bytes(m_stored_file);
     QTemporaryDir first_folder;
     QTemporaryDir second_folder;
     QStringList first_history;
@@ -108,7 +103,7 @@ void TestNoStoredSettings::history_lives_for_the_run_only()
     settings.sync();
     QCOMPARE(settings.value(u"probe"_s), QVariant(1));
     QCOMPARE(everything_in(m_home.path()), home_before);
-    QCOMPARE(read_file(m_stored_file), stored_before);
+    QCOMPARE(file_bytes(m_stored_file), stored_before);
 }
 
 int main(int argc, char* argv[])

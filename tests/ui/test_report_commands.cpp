@@ -1,5 +1,6 @@
 // The buttons' commands from the window: gathering first, then the dialogs, then the files.
 #include "output/output_commands.h"
+#include "support/file_bytes.h"
 #include "support/modal_driver.h"
 #include "support/scripted_dialogs.h"
 #include "ui/app_setup.h"
@@ -24,12 +25,6 @@ namespace
 QPushButton* button(const ReportApp& window, QStringView text)
 {
     return window.findChild<QPushButton*>(text.toString());
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -183,7 +178,7 @@ void TestReportCommands::save_through_the_real_dialog()
         "cause_environment,cause_system,prevention_plan\r\n" +
         QDate::currentDate().toString(u"yyyy-MM-dd"_s).toUtf8() +
         ",00:00,,\"\xE9\xA3\x9F\xE5\xA0\x82, 2\xE9\x9A\x8E\",,,,,,,,,,,,\r\n";
-    QCOMPARE(read_file(path + u".csv"_s), expected);
+    QCOMPARE(file_bytes(path + u".csv"_s), expected);
 }
 
 void TestReportCommands::export_through_the_real_dialog()
@@ -215,7 +210,7 @@ void TestReportCommands::export_through_the_real_dialog()
     QVERIFY(!question.isEmpty());
     QCOMPARE(title, u"出力完了"_s);
     QCOMPARE(text, u"Word報告書を出力しました。"_s);
-    QVERIFY(read_file(path).startsWith("PK\x03\x04"));
+    QVERIFY(file_bytes(path).startsWith("PK\x03\x04"));
 }
 
 void TestReportCommands::cancel_the_real_dialog()

@@ -7,10 +7,11 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-uti
     libbenchmark-dev clang clang-format libclang-rt-14-dev git x11-apps xclip
     ibus ibus-anthy dbus-x11 dconf-gsettings-backend openbox python3 libx11-dev
     libxdamage-dev valgrind at-spi2-core python3-pyatspi
-    lintian desktop-file-utils dpkg-dev)
-# The Windows build, made here and run under Wine; fonts-wine draws Wine's own dialogs.
+    lintian desktop-file-utils dpkg-dev appstream)
+# The Windows build, made here and run under Wine; fonts-wine draws Wine's own dialogs, and 7-Zip
+# lists what an installer holds.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine nsis
-    ninja-build dpkg-dev xz-utils zip unzip)
+    ninja-build dpkg-dev xz-utils zip unzip p7zip-full)
 
 ensure_packages()
 {

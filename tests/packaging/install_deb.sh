@@ -23,6 +23,12 @@ entry=/usr/share/applications/komorebi-memo.desktop
 grep -q '^Name\[ja\]=こもれびメモ$' "$entry" && grep -q '^Categories=Office;$' "$entry" ||
     { echo "FAIL: desktop entry"; exit 1; }
 desktop-file-validate "$entry" || { echo "FAIL: desktop-file-validate"; exit 1; }
+metainfo=/usr/share/metainfo/invalid.komorebi_memo.KomorebiMemo.metainfo.xml
+[ -f "$metainfo" ] || { echo "FAIL: no AppStream metadata at $metainfo"; exit 1; }
+# Warnings fail as well as errors; only its notes pass.
+appstreamcli validate --no-net "$metainfo" || { echo "FAIL: appstreamcli validate"; exit 1; }
+grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$metainfo" ||
+    { echo "FAIL: the metadata's release is not the package's version"; exit 1; }
 # Still running after a few seconds means it started and is in its event loop.
 set +e
 QT_QPA_PLATFORM=offscreen timeout 4 /usr/bin/komorebi-memo >/dev/null 2>&1

@@ -1,7 +1,8 @@
-; The per-user installer: no administrator rights, Japanese pages, a Start-menu entry, and an
-; uninstaller that takes away exactly what was put in place. Built by scripts/windows/package.sh,
-; which passes VERSION, FILES_DIR (the portable folder), FILES_NSH (its file list as the two macros
-; INSTALL_FILES and UNINSTALL_FILES), SIZE_KB and OUT_FILE.
+; The per-user installer: no administrator rights, Japanese pages, a Start-menu entry, an update
+; in place of the installed version, and an uninstaller that takes away exactly what was put in
+; place. Built by scripts/windows/make_installer.sh, which passes VERSION, FILES_DIR (the portable
+; folder), FILES_NSH (its file list as the two macros INSTALL_FILES and UNINSTALL_FILES), SIZE_KB
+; and OUT_FILE.
 Unicode true
 ; A 64-bit installer: the program is 64-bit anyway, and a 64-bit-only Wine can run it too.
 Target amd64-unicode
@@ -13,6 +14,7 @@ ManifestDPIAware true
 !endif
 !include "${FILES_NSH}"
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
 
 !define APP_ID "komorebi-memo"
 !define APP_NAME "こもれびメモ"
@@ -48,6 +50,16 @@ VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
 Section
+    ; An update first takes the installed version away with that version's own uninstaller, run in
+    ; place and waited for, wherever it was installed: it removes exactly the files it put there,
+    ; so none that the new version no longer ships stays behind, and the user's own files stay.
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\uninstall.exe"
+        ExecWait '"$0\uninstall.exe" /S _?=$0'
+        Delete "$0\uninstall.exe"
+        RMDir "$0"
+    ${EndIf}
     !insertmacro INSTALL_FILES
     WriteUninstaller "$INSTDIR\uninstall.exe"
 

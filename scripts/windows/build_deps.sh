@@ -88,13 +88,17 @@ install_catalogue()
     install -D -m 644 /usr/share/qt6/translations/qtbase_ja.qm "$prefix/translations/qtbase_ja.qm"
 }
 
-if [ -f "$stamp" ]; then
+licences=$prefix/licences
+if [ -f "$stamp" ] && [ -f "$licences/.complete" ]; then
     install_catalogue
     say "reusing $prefix"
     echo "$prefix"
     exit 0
 fi
 
+# What the licence notices are made from needs Qt's build folder: a cache made before them is made
+# again.
+[ -f "$stamp" ] && say "$prefix has no licence sources: building it again"
 rm -rf "$prefix" "$work"
 mkdir -p "$work" "$prefix"
 export KOMOREBI_WIN_PREFIX=$prefix
@@ -195,6 +199,10 @@ configure qt -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$
 say "building Qt for Windows (about 40 minutes on two cores)"
 build_with_progress "$work/build-qt" "Qt for Windows"
 
+say "keeping the licences of what was built and the source files inside each Qt DLL"
+python3 "$here/licences.py" collect --out "$licences" --work "$work" --qt-source "$qt_src" \
+    --qt-build "$work/build-qt" --zip-source "$zip_src" \
+    --zlib-dll /usr/x86_64-w64-mingw32/lib/zlib1.dll --mingw-headers "$mingw_headers_version"
 install_catalogue
 touch "$stamp"
 rm -rf "$work"

@@ -27,7 +27,6 @@ win_prefix=$KOMOREBI_WIN_PREFIX
 objdump=x86_64-w64-mingw32-objdump
 strip=x86_64-w64-mingw32-strip
 command -v "$objdump" >/dev/null || die "$objdump missing (binutils-mingw-w64-x86-64)"
-command -v makensis >/dev/null || die "makensis missing (nsis)"
 command -v zip >/dev/null || die "zip missing"
 
 # Where a DLL we ship may come from, in the order Windows would find it beside our own Qt; the
@@ -68,6 +67,9 @@ ship_binary() # file dest_dir
 }
 
 declare -A shipped=()
+# Each file of others' that is shipped, and where it came from: the licence notices are made from it.
+manifest=$work/third-party.tsv
+: >"$manifest"
 # Copies every DLL that BINARY names (and those they name in turn) and is not Windows' own.
 ship_imports()
 {
@@ -84,6 +86,7 @@ ship_imports()
         fi
         shipped[${dll,,}]=$path
         ship_binary "$path" "$stage"
+        printf '%s\t%s\n' "$(basename "$path")" "$path" >>"$manifest"
         say "  $dll ($(basename "$(dirname "$path")"))"
         ship_imports "$path"
     done
@@ -100,11 +103,14 @@ ship_imports "$exe"
 plugin=$win_prefix/plugins/platforms/qwindows.dll
 [ -f "$plugin" ] || die "$plugin missing"
 ship_binary "$plugin" "$stage/platforms"
+printf '%s\t%s\n' "platforms/$(basename "$plugin")" "$plugin" >>"$manifest"
 say "dependencies of platforms/qwindows.dll not yet shipped:"
 count=$(find "$stage" -type f | wc -l)
 ship_imports "$plugin"
 [ "$(find "$stage" -type f | wc -l)" -gt "$count" ] || say "  none"
 cp "$translations" "$stage/translations/"
+# build_deps.sh copies it there from Debian's own package of Qt's texts.
+printf '%s\t%s\n' translations/qtbase_ja.qm /usr/share/qt6/translations/qtbase_ja.qm >>"$manifest"
 # Qt would guess its prefix from where Qt6Core.dll lies; this says it outright: the program's own
 # folder, wherever that is. Written with Windows line ends, as zip and makensis copy it as it is.
 printf '%s\r\n' '[Paths]' 'Prefix=.' 'Plugins=.' 'Translations=translations' >"$stage/qt.conf"
@@ -112,45 +118,17 @@ for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh
     libwinpthread-1.dll libzip.dll zlib1.dll; do
     [ -f "$stage/$needed" ] || die "$needed is not among the program's dependencies"
 done
+say "licences and notices of what is shipped, from the source packages"
+python3 "$here/licences.py" notices --manifest "$manifest" \
+    --sources "$win_prefix/licences" --prefix "$win_prefix" --out "$stage/licenses" \
+    --own-licence "$root/LICENSE" --version "$version" || die "no licence notices"
 say "staged $(find "$stage" -type f | wc -l) files, $(du -sh "$stage" | cut -f1)"
 
 say "zip: $zip_file"
 (cd "$work" && zip -q -r -9 -X "$zip_file" "$name")
 
-# The installer copies and later deletes exactly these files, so its uninstaller leaves nothing
-# behind and touches nothing else in the folder the user chose.
-files_nsh=$work/files.nsh
-{
-    echo '!macro INSTALL_FILES'
-    (cd "$stage" && find . -type d | sort) | while read -r dir; do
-        win_dir=${dir#.}
-        win_dir=${win_dir//\//\\}
-        echo "  SetOutPath \"\$INSTDIR$win_dir\""
-        (cd "$stage" && find "$dir" -maxdepth 1 -type f | sort) | while read -r file; do
-            echo "  File \"\${FILES_DIR}/${file#./}\""
-        done
-    done
-    echo '!macroend'
-    echo '!macro UNINSTALL_FILES'
-    (cd "$stage" && find . -type f | sort) | while read -r file; do
-        win_file=${file#./}
-        echo "  Delete \"\$INSTDIR\\${win_file//\//\\}\""
-    done
-    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r dir; do
-        win_dir=${dir#./}
-        echo "  RMDir \"\$INSTDIR\\${win_dir//\//\\}\""
-    done
-    echo '!macroend'
-} >"$files_nsh"
-size_kb=$(du -sk "$stage" | cut -f1)
-
 say "installer: $setup_file"
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES_DIR="$stage" -DFILES_NSH="$files_nsh" \
-    -DSIZE_KB="$size_kb" -DOUT_FILE="$setup_file" "$root/packaging/windows/installer.nsi" \
-    >"$work/makensis.log" 2>&1 || {
-    cat "$work/makensis.log" >&2
-    die "makensis failed"
-}
+"$here/make_installer.sh" "$stage" "$version" "$setup_file" || die "no installer was made"
 [ -s "$zip_file" ] || die "no zip was written"
 [ -s "$setup_file" ] || die "no installer was written"
 say "done in $((SECONDS - started)) s: $(du -h "$zip_file" | cut -f1) zip," \

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows stage: Qt and libzip for Windows (built once, then cached), the program and its tests
 # built with MinGW-w64 and -Werror, the unit tests and the end-to-end run under Wine, then the zip
-# and the installer; the program's manifest and version resource are read back, the installer is
-# installed, used and removed again in a fresh Wine prefix, and the window from the zip is opened
-# on small and scaled screens, where every input's frame must be closed.
+# and the installer, with the licences of all they ship; the program's manifest and version
+# resource are read back, the installer is installed, used, updated by a newer release and removed
+# again in a fresh Wine prefix, and the window from the zip is opened on small and scaled screens,
+# where every input's frame must be closed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -13,6 +14,8 @@ export KOMOREBI_WIN_PREFIX
 export WINEPREFIX=$build/wine-prefix
 source scripts/windows/wine_env.sh
 step() { echo "--- windows: $* ($(date +%T))"; }
+# Only for the update test: any version above the project's own.
+newer_version=1.0.1
 
 step "configure and build"
 mkdir -p "$build"
@@ -44,8 +47,24 @@ scripts/windows/package.sh "$build"
 step "manifest and version resource of the program"
 tests/packaging/exe_resources.sh "$build"
 
-step "installer in a fresh Wine prefix"
-tests/packaging/install_windows.sh "$build"
+step "licences and notices in the zip and the installer"
+tests/packaging/licences_windows.sh "$build"
+
+step "a newer release of the same source, $newer_version, built and packed for the update test"
+newer_build=$build/newer-release
+cmake -S . -B "$newer_build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKOMOREBI_WERROR=ON -DKOMOREBI_VERSION="$newer_version" \
+    -DBUILD_TESTING=OFF -DKOMOREBI_BENCH=OFF >"$build/newer-configure.log" 2>&1 || {
+    cat "$build/newer-configure.log"
+    exit 1
+}
+cmake --build "$newer_build" -j"$(nproc)" --target komorebi-memo
+scripts/windows/package.sh "$newer_build" >"$build/newer-package.log" ||
+    { cat "$build/newer-package.log"; exit 1; }
+
+step "installer in a fresh Wine prefix, then the update to $newer_version over an older release"
+tests/packaging/install_windows.sh "$build" "$newer_build"
 
 step "start-up probe under Wine, once: it gives a figure (bench.sh judges the timing)"
 probe=$root/build/bin/bench_outside_probe

@@ -31,12 +31,41 @@ step "unit tests under Wine"
 ensure_wine_prefix
 # A drive of 64 KiB, as drive T:, for the disk that fills up part-way.
 drive=$(scripts/windows/small_drive.sh up)
-trap 'scripts/windows/small_drive.sh down' EXIT
-# One at a time: the suites share one wineserver, and a parallel start only queues behind it.
-# A suite is run once more if it fails: Wine has been seen to end one in 0.02 s with no output at
-# all, before a line of it ran, on a loaded machine.
-KOMOREBI_SMALL_DRIVE=$drive ctest --test-dir "$build" --output-on-failure --repeat until-pass:2
+trap 'wineserver -k 2>/dev/null || true; scripts/windows/small_drive.sh down' EXIT
+# One Wine server for all the suites, up with its services before the first. Without it each
+# suite's server lingers 3 s after the suite and then shuts down with its services, so the next
+# suite could start into a server on its way out, which is how one once ended in 0.02 s without a
+# line of its own, on a loaded machine. One at a time: a parallel start only queues behind it.
+# Started apart from this script's output, which it would otherwise hold open for as long as it runs.
 wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1 || true
+# Wine's own errors, not its notes, go into each suite's output, to be read when one fails.
+status=0
+KOMOREBI_SMALL_DRIVE=$drive WINEDEBUG=err+all,fixme-all \
+    ctest --test-dir "$build" --output-on-failure || status=$?
+if [ "$status" != 0 ]; then
+    # A suite that failed with no line of Qt Test's at all never ran: Wine did not start it. Such
+    # a suite, and no other, is run once more, and said so; any other failure fails the stage.
+    unstarted=()
+    while IFS=: read -r _ suite; do
+        awk -v t="$suite" '$0 ~ "^[0-9]+/[0-9]+ Testing: " t "$" { found = 1 }
+            found && /^Output:$/ { getline; on = 1; next } on && /^<end of output>$/ { exit } on' \
+            "$build/Testing/Temporary/LastTest.log" >"$build/suite-output.txt"
+        grep -q '^\*\*\*\*\*\*\*\*\* Start testing of ' "$build/suite-output.txt" && {
+            echo "$suite failed after it had started: not run again" >&2
+            exit 1
+        }
+        echo "$suite ended without one line of its own; Wine printed:" >&2
+        sed 's/^/    /' "$build/suite-output.txt" >&2
+        [ -s "$build/suite-output.txt" ] || echo "    (nothing)" >&2
+        unstarted+=("$suite")
+    done <"$build/Testing/Temporary/LastTestsFailed.log"
+    echo "running once more, as Wine did not start them: ${unstarted[*]}" >&2
+    KOMOREBI_SMALL_DRIVE=$drive WINEDEBUG=err+all,fixme-all ctest --test-dir "$build" \
+        --output-on-failure -R "^($(IFS='|'; echo "${unstarted[*]}"))\$"
+fi
+wineserver -k || true
 
 step "end to end under Wine"
 tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"

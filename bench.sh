@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Start-up, memory and save costs against the toolkit's own floor, side by side in one run.
-# Prints a table and exits non-zero when a bound is missed. Usage: ./bench.sh [runs per side]
+# Start-up and memory against the same window drawn plainly with stock widgets (the same look) and,
+# for context, the toolkit's bare floor; save costs; side by side in one run. Prints tables and
+# exits non-zero when a bound is missed. Usage: ./bench.sh [runs per side]; BENCH_BUILD and
+# BENCH_WINDOWS_BUILD name other build folders than build and build-windows.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev libxdamage-dev valgrind
-configure_and_build build
+build=${BENCH_BUILD:-build}
+windows=${BENCH_WINDOWS_BUILD:-build-windows}
+# Under Wine where the Windows stage has built the zip and the floor; the same look must be there too.
+measure_wine=
+if ls "$windows"/komorebi-memo-*-win64.zip >/dev/null 2>&1 &&
+    [ -f "$windows/bin/bench_startup_floor.exe" ]; then
+    [ -f "$windows/bin/bench_startup_same_look.exe" ] || {
+        echo "$windows has no bin/bench_startup_same_look.exe: build that target there" >&2
+        exit 1
+    }
+    measure_wine=1
+fi
+configure_and_build "$build"
 runs=${1:-15}
-bin=build/bin
+bin=$build/bin
 work=$(mktemp -d)
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -21,42 +35,66 @@ export QT_QPA_PLATFORMTHEME=
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# 1 and 2: process start to first painted frame, and the peak resident set, alternating the two;
-# from inside (the probe builds either window itself and reports its first paint)...
+ratio() { awk "BEGIN { printf \"%.3f\", $1 / $2 }"; }
+more_mib() { awk "BEGIN { printf \"%+.1f\", ($1 - $2) / 1024 }"; }
+shown() # unit (ms; M: a count shown in millions; MiB: kB shown in MiB), value
+{
+    case $1 in
+    M) echo "$(($2 / 1000000)) M" ;;
+    MiB) awk "BEGIN { printf \"%.1f MiB\", $2 / 1024 }" ;;
+    *) echo "$2 $1" ;;
+    esac
+}
+row() # a start-up row: measure, unit, then ours, the same look's and the bare floor's figures
+{
+    local measure=$1 unit=$2 against_same against_floor
+    shift 2
+    if [ "$unit" = MiB ]; then
+        against_same="$(more_mib "$1" "$2") MiB" against_floor="$(more_mib "$1" "$3") MiB"
+    else
+        against_same="× $(ratio "$1" "$2")" against_floor="× $(ratio "$1" "$3")"
+    fi
+    echo "| $measure | $(shown "$unit" "$1") | $(shown "$unit" "$2") | $against_same |" \
+        "$(shown "$unit" "$3") | $against_floor |"
+}
+sides=(app same_look floor)
+
+# 1 and 2: process start to first painted frame, and the peak resident set, alternating the sides;
+# from inside (the probe builds each window itself and reports its first paint)...
 for _ in $(seq "$runs"); do
-    for side in app floor; do
+    for side in "${sides[@]}"; do
         STARTUP_T0_NS=$(date +%s%N) "$bin/bench_startup_probe" "$side" 2>/dev/null |
             sed -n "s/^startup_ms=\([0-9.]*\) maxrss_kb=\([0-9]*\)/\1 \2/p" >>"$work/$side"
     done
 done
-app_ms=$(cut -d' ' -f1 "$work/app" | median)
-floor_ms=$(cut -d' ' -f1 "$work/floor" | median)
-app_kb=$(cut -d' ' -f2 "$work/app" | median)
-floor_kb=$(cut -d' ' -f2 "$work/floor" | median)
+declare -A in_ms in_kb
+for side in "${sides[@]}"; do
+    in_ms[$side]=$(cut -d' ' -f1 "$work/$side" | median)
+    in_kb[$side]=$(cut -d' ' -f2 "$work/$side" | median)
+done
 # ...and from outside, as a user meets it: the unchanged programs, until the X server reports the
-# first damage on their window. The bounds hold on these.
-"$bin/bench_outside_probe" "$runs" "$bin/komorebi-memo" "$bin/bench_startup_floor" \
+# first damage on their window. The time and memory bounds hold on these.
+"$bin/bench_outside_probe" "$runs" app="$bin/komorebi-memo" \
+    same_look="$bin/bench_startup_same_look" floor="$bin/bench_startup_floor" \
     >"$work/outside" 2>"$work/outside.log" || { cat "$work/outside.log" >&2; exit 1; }
 outside() { sed -n "s/^outside.* $1=\([0-9.]*\).*/\1/p" "$work/${2:-outside}"; }
-out_app_ms=$(outside app_ms)
-out_floor_ms=$(outside floor_ms)
-out_app_kb=$(outside app_kb)
-out_floor_kb=$(outside floor_kb)
 # The same from outside for the Windows program under Wine, where the Windows stage has built it.
-wine_row="| start-up under Wine, from outside (median) | not measured: run scripts/windows/test_windows.sh | | |"
+wine_row="| under Wine, from outside (median) | not measured: run scripts/windows/test_windows.sh | | | | |"
 wine_ratio=
-if ls build-windows/komorebi-memo-*-win64.zip >/dev/null 2>&1 &&
-    [ -f build-windows/bin/bench_startup_floor.exe ]; then
-    bench/wine_startup.sh "$runs" "$bin/bench_outside_probe" build-windows >"$work/wine" \
+if [ -n "$measure_wine" ]; then
+    bench/wine_startup.sh "$runs" "$bin/bench_outside_probe" "$windows" >"$work/wine" \
         2>"$work/wine.log" || { cat "$work/wine.log" >&2; exit 1; }
-    wine_ratio=$(outside ratio wine)
-    wine_row="| start-up under Wine, from outside (median) | $(outside app_ms wine) ms | $(outside floor_ms wine) ms | × $wine_ratio |"
+    wine_ratio=$(ratio "$(outside app_ms wine)" "$(outside same_look_ms wine)")
+    wine_row=$(row "under Wine, from outside (median)" ms "$(outside app_ms wine)" \
+        "$(outside same_look_ms wine)" "$(outside floor_ms wine)")
 fi
 
 source bench/instructions.sh
-app_ir=$(first_frame_instructions "$bin" app "$work")
-floor_ir=$(first_frame_instructions "$bin" floor "$work")
-[ -n "$app_ir" ] && [ -n "$floor_ir" ] || { echo "callgrind gave no count" >&2; exit 1; }
+declare -A ir
+for side in "${sides[@]}"; do
+    ir[$side]=$(first_frame_instructions "$bin" "$side" "$work")
+    [ -n "${ir[$side]}" ] || { echo "callgrind gave no count for $side" >&2; exit 1; }
+done
 
 # 3 and 4: Google Benchmark figures, as CSV rows of name,iterations,real,cpu,unit.
 "$bin/bench_csv" --benchmark_format=csv --benchmark_repetitions=15 2>/dev/null >"$work/csv"
@@ -79,25 +117,31 @@ check() # description, awk condition
 {
     if awk "BEGIN { exit !($2) }"; then echo "ok    $1"; else echo "MISS  $1"; failed=1; fi
 }
-ratio=$(awk "BEGIN { printf \"%.3f\", $app_ms / $floor_ms }")
-memory_mib=$(awk "BEGIN { printf \"%.1f\", ($app_kb - $floor_kb) / 1024 }")
-out_ratio=$(outside ratio)
-out_memory_mib=$(awk "BEGIN { printf \"%.1f\", ($out_app_kb - $out_floor_kb) / 1024 }")
-ir_ratio=$(awk "BEGIN { printf \"%.3f\", $app_ir / $floor_ir }")
+declare -A out_ms out_kb
+for side in "${sides[@]}"; do
+    out_ms[$side]=$(outside "${side}_ms")
+    out_kb[$side]=$(outside "${side}_kb")
+done
+out_ratio=$(ratio "${out_ms[app]}" "${out_ms[same_look]}")
+ir_ratio=$(ratio "${ir[app]}" "${ir[same_look]}")
+out_memory_mib=$(more_mib "${out_kb[app]}" "${out_kb[same_look]}")
 csv_ratio_real=$(awk "BEGIN { printf \"%.2f\", $csv_big_real / $csv_empty_real }")
 csv_ratio_cpu=$(awk "BEGIN { printf \"%.2f\", $csv_big_cpu / $csv_empty_cpu }")
 
 cat <<TABLE
 $(date +%F), $(nproc) cores, $runs runs per side
 
-| measure | ours | floor / base | ratio or difference |
-|---|---|---|---|
-| start-up to first frame, from outside (median) | $out_app_ms ms | $out_floor_ms ms | × $out_ratio |
-| start-up to first frame, in-process (median) | $app_ms ms | $floor_ms ms | × $ratio |
-| instructions to first frame, in-process | $((app_ir / 1000000)) M | $((floor_ir / 1000000)) M | × $ir_ratio |
+| start-up | ours | same look | ours against it | bare floor | ours against it |
+|---|---|---|---|---|---|
+$(row "to first frame, from outside (median)" ms "${out_ms[app]}" "${out_ms[same_look]}" "${out_ms[floor]}")
+$(row "to first frame, in-process (median)" ms "${in_ms[app]}" "${in_ms[same_look]}" "${in_ms[floor]}")
+$(row "instructions to first frame, in-process" M "${ir[app]}" "${ir[same_look]}" "${ir[floor]}")
 $wine_row
-| peak resident set, from outside (median) | $((out_app_kb / 1024)) MiB | $((out_floor_kb / 1024)) MiB | + $out_memory_mib MiB |
-| peak resident set, in-process (median) | $((app_kb / 1024)) MiB | $((floor_kb / 1024)) MiB | + $memory_mib MiB |
+$(row "peak resident set, from outside (median)" MiB "${out_kb[app]}" "${out_kb[same_look]}" "${out_kb[floor]}")
+$(row "peak resident set, in-process (median)" MiB "${in_kb[app]}" "${in_kb[same_look]}" "${in_kb[floor]}")
+
+| save | figure | base | ratio |
+|---|---|---|---|
 | CSV save, 1 GiB log vs empty (wall, median) | $csv_big_real µs | $csv_empty_real µs | × $csv_ratio_real |
 | CSV save, 1 GiB log vs empty (CPU, median) | $csv_big_cpu µs | $csv_empty_cpu µs | × $csv_ratio_cpu |
 | Word export, typical report | $docx_typical ms | | |
@@ -105,10 +149,14 @@ $wine_row
 | gathering, 7 answers of 100 KiB | $gather ms | | |
 
 TABLE
-check "start-up from outside at most 1.12 × the floor" "$out_ratio <= 1.12"
-check "peak memory from outside at most 8 MiB above the floor" "$out_memory_mib <= 8"
-[ -z "$wine_ratio" ] || check "start-up under Wine from outside at most 1.15 × the floor" \
-    "$wine_ratio <= 1.15"
+check "instructions to the first frame at most 1.00 × the same look (× $ir_ratio)" \
+    "${ir[app]} <= ${ir[same_look]}"
+check "start-up from outside at most 1.03 × the same look (× $out_ratio)" "$out_ratio <= 1.03"
+check "peak memory from outside at most 1 MiB above the same look ($out_memory_mib MiB)" \
+    "${out_kb[app]} - ${out_kb[same_look]} <= 1024"
+[ -z "$wine_ratio" ] ||
+    check "start-up under Wine from outside at most 1.03 × the same look (× $wine_ratio)" \
+        "$wine_ratio <= 1.03"
 # The sync to disk dominates the wall time and varies run to run; the CPU time shows the work.
 check "CSV save on a 1 GiB log within 1.1 × of an empty one (CPU)" "$csv_ratio_cpu <= 1.1"
 check "typical Word export under 20 ms" "$docx_typical < 20"

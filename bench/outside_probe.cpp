@@ -1,6 +1,7 @@
 // Start-up as a user meets it, seen from outside: the time from fork() to the X server's first
 // damage report on the program's mapped top-level window, and the program's peak resident set.
-// Runs two unchanged programs alternately on $DISPLAY, which must have no window manager.
+// Runs two or more unchanged programs, each named NAME=PROGRAM, alternately on $DISPLAY, which must
+// have no window manager; the first one's medians are set against each other's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -192,30 +193,57 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+std::string figure(const char* format, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int runs = argc == 4 ? std::atoi(argv[1]) : 0;
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: bench_outside_probe RUNS APP FLOOR\n");
+    const int runs = argc >= 4 ? std::atoi(argv[1]) : 0;
+    struct Side
+    {
+        std::string name, program;
+        std::vector<double> ms, kb;
+    };
+    std::vector<Side> sides;
+    for (int i = 2; i < argc; ++i) {
+        const char* equals = std::strchr(argv[i], '=');
+        if (!equals || equals == argv[i] || !equals[1])
+            break;
+        sides.push_back({std::string(argv[i], size_t(equals - argv[i])), equals + 1, {}, {}});
+    }
+    if (runs < 1 || sides.size() != size_t(argc - 2)) {
+        std::fprintf(stderr, "usage: bench_outside_probe RUNS NAME=PROGRAM NAME=PROGRAM...\n");
         return 2;
     }
     XSetErrorHandler(ignore_unwatchable_windows);
-    const char* sides[] = {"app", "floor"};
-    std::vector<double> ms[2], kb[2];
-    // Alternating, so that a slow spell of the machine falls on both sides alike.
+    const size_t count = sides.size();
+    // Alternating, so that a slow spell of the machine falls on every side alike; each side starts
+    // a round in turn, so that none always follows the same one.
     for (int i = 0; i < runs; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const Run run = measure(argv[2 + side]);
-            std::printf("side=%s ms=%.2f maxrss_kb=%ld\n", sides[side], run.ms, run.maxrss_kb);
+        for (size_t k = 0; k < count; ++k) {
+            Side& side = sides[(size_t(i) + k) % count];
+            const Run run = measure(side.program.c_str());
+            std::printf("side=%s ms=%.2f maxrss_kb=%ld\n", side.name.c_str(), run.ms,
+                        run.maxrss_kb);
             std::fflush(stdout);
-            ms[side].push_back(run.ms);
-            kb[side].push_back(static_cast<double>(run.maxrss_kb));
+            side.ms.push_back(run.ms);
+            side.kb.push_back(static_cast<double>(run.maxrss_kb));
         }
     }
-    const double app_ms = median(ms[0]), floor_ms = median(ms[1]);
-    std::printf("outside app_ms=%.2f floor_ms=%.2f ratio=%.3f app_kb=%.0f floor_kb=%.0f\n", app_ms,
-                floor_ms, app_ms / floor_ms, median(kb[0]), median(kb[1]));
+    const double first_ms = median(sides[0].ms);
+    std::string summary = "outside";
+    for (const Side& side : sides)
+        summary += " " + side.name + "_ms=" + figure("%.2f", median(side.ms));
+    for (size_t k = 1; k < count; ++k)
+        summary += " " + sides[k].name + "_ratio=" + figure("%.3f", first_ms / median(sides[k].ms));
+    for (const Side& side : sides)
+        summary += " " + side.name + "_kb=" + figure("%.0f", median(side.kb));
+    std::printf("%s\n", summary.c_str());
     return 0;
 }

@@ -1,6 +1,8 @@
-// Starts either the app's window or the toolkit's floor (a window of the same size with one
-// Japanese label), and quits on its first painted frame, printing how long that took since the
-// launcher's timestamp (STARTUP_T0_NS) and the peak resident set so far.
+// Starts the app's window, the same look drawn plainly with stock widgets (same_look), or the
+// toolkit's floor (floor: a window of the same size with one Japanese label), and quits on its
+// first painted frame, printing how long that took since the launcher's timestamp (STARTUP_T0_NS)
+// and the peak resident set so far.
+#include "same_look_window.h"
 #include "startup_floor.h"
 #include "ui/app_setup.h"
 #include "ui/report_app.h"
@@ -70,12 +72,17 @@ int main(int argc, char* argv[])
 {
     const char* t0_text = std::getenv("STARTUP_T0_NS");
     const long long t0 = t0_text ? std::atoll(t0_text) : now_ns();
-    const bool floor = argc > 1 && std::strcmp(argv[1], "floor") == 0;
+    const auto side_is = [&](const char* name) {
+        return argc > 1 && std::strcmp(argv[1], name) == 0;
+    };
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
     std::unique_ptr<QWidget> window;
-    if (floor) {
+    if (side_is("floor")) {
         window = build_startup_floor();
+    } else if (side_is("same_look")) {
+        prepare_same_look(app);
+        window = build_same_look_window();
     } else {
         prepare_application(app);
         window = std::make_unique<ReportApp>();

@@ -1,7 +1,8 @@
-# Start-up to the first frame, from inside (a probe that builds the app's window or the toolkit's
-# floor itself) and from outside (the X server's damage reports on the unchanged programs).
+# Start-up to the first frame, from inside (a probe that builds the app's window, the same look
+# drawn plainly or the toolkit's floor itself) and from outside (the X server's damage reports on
+# the unchanged programs).
 add_executable(bench_startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
-target_link_libraries(bench_startup_probe PRIVATE report_ui)
+target_link_libraries(bench_startup_probe PRIVATE report_ui same_look_window)
 if(benchmark_FOUND)
     add_executable(bench_gather ${CMAKE_CURRENT_LIST_DIR}/bench_gather.cpp)
     target_link_libraries(bench_gather PRIVATE report_ui benchmark::benchmark)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the Windows program under Wine, seen from outside as on Linux: komorebi-memo.exe
-# against the toolkit's floor built with the same Windows Qt, both run from one unpacked portable
-# zip in a fresh Wine prefix whose server stays up, so neither side pays for starting Wine itself.
+# against the same look drawn plainly and the toolkit's floor, built with the same Windows Qt, all
+# three run from one unpacked portable zip in a fresh Wine prefix whose server stays up, so no side
+# pays for starting Wine itself.
 # Usage: wine_startup.sh RUNS OUTSIDE_PROBE WINDOWS_BUILD_FOLDER (on an X server of its own)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,7 +12,9 @@ probe=$(realpath "$2")
 build=$(realpath "$3")
 zip=$(ls "$build"/komorebi-memo-*-win64.zip | head -n1)
 floor=$build/bin/bench_startup_floor.exe
-[ -f "$zip" ] && [ -f "$floor" ] || { echo "no portable zip or floor program in $build" >&2; exit 1; }
+same_look=$build/bin/bench_startup_same_look.exe
+[ -f "$zip" ] && [ -f "$floor" ] && [ -f "$same_look" ] ||
+    { echo "no portable zip, floor or same-look program in $build" >&2; exit 1; }
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
 xvfb_pid=
@@ -20,17 +23,19 @@ source "$here/../tests/e2e/private_display.sh"
 start_private_display "$work"
 source "$here/../scripts/windows/wine_env.sh"
 unpack_portable "$zip" "$work" || { echo "no komorebi-memo.exe in $zip" >&2; exit 1; }
-# The floor sits beside the program so that both load the very same Qt.
+# The other sides sit beside the program so that all load the very same Qt.
 folder=$(dirname "$portable_program")
-cp "$floor" "$folder/"
+cp "$floor" "$same_look" "$folder/"
 ensure_wine_prefix
 wineserver -p
 # The probe runs a program without arguments: one small launcher a side, which becomes Wine by exec,
 # so the process that owns the window is the one the probe started.
-for side in komorebi-memo bench_startup_floor; do
+for side in komorebi-memo bench_startup_same_look bench_startup_floor; do
     printf '#!/bin/sh\nexec wine "%s"\n' "$folder/$side.exe" >"$work/$side"
     chmod +x "$work/$side"
 done
+sides=(app="$work/komorebi-memo" same_look="$work/bench_startup_same_look"
+    floor="$work/bench_startup_floor")
 # One round unmeasured: the first start of each reads Qt's DLLs from disk.
-"$probe" 1 "$work/komorebi-memo" "$work/bench_startup_floor" >/dev/null
-"$probe" "$runs" "$work/komorebi-memo" "$work/bench_startup_floor"
+"$probe" 1 "${sides[@]}" >/dev/null
+"$probe" "$runs" "${sides[@]}"

@@ -100,7 +100,8 @@ step "start-up probe under Wine, once: it gives a figure (bench.sh judges the ti
 probe=$root/build/bin/bench_outside_probe
 [ -x "$probe" ] || { echo "no $probe: the Linux build of ./test.sh makes it" >&2; exit 1; }
 bench/wine_startup.sh 1 "$probe" "$build" | tail -n1 | tee "$build/wine_startup.txt"
-grep -Eq '^outside app_ms=[0-9.]+ floor_ms=[0-9.]+ ratio=[0-9.]+ ' "$build/wine_startup.txt"
+grep -Eq '^outside app_ms=[0-9.]+ same_look_ms=[0-9.]+ floor_ms=[0-9.]+ same_look_ratio=[0-9.]+ floor_ratio=[0-9.]+ ' \
+    "$build/wine_startup.txt"
 
 step "the window on small and scaled screens under Wine, from the zip"
 tests/e2e/window_fits_screen.sh --wine "$build"/komorebi-memo-*-win64.zip

@@ -267,7 +267,7 @@ def notices(args):
                             f"Debian 12's source package libzip {zip_version}"))
             needs.add("libzip.txt")
         elif inside and name.lower() == "zlib1.dll":
-            entries.append((2, shipped, "zlib: the compression inside zip archives",
+            entries.append((2, shipped, "zlib: compression, for the zip archives and Qt's images",
                             f"zlib {zlib_version.split('+')[0]}", "Zlib (zlib.txt)",
                             f"Debian 12's binary package {zlib_package} {zlib_version}, of the "
                             f"source package {zlib_source} {zlib_source_version}"))

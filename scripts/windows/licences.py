@@ -217,8 +217,8 @@ def qt_third_party(qt, used):
                          if (qt / "LICENSES" / f"{i}.txt").is_file()]
             if not paths:
                 fail(f"no licence text for {entry.get('Id')} in {json_path}")
-            copyright_lines = as_list(entry.get("Copyright")) if isinstance(
-                entry.get("Copyright"), list) else [entry.get("Copyright", "")]
+            holders = entry.get("Copyright", "")
+            copyright_lines = holders if isinstance(holders, list) else [holders]
             head = [entry.get("Name", entry.get("Id", "")),
                     "=" * len(entry.get("Name", entry.get("Id", "")))]
             if entry.get("Version"):
@@ -245,8 +245,8 @@ def notices(args):
         (src / "zlib" / "origin").read_text().strip().split("\t"))
     out.mkdir(parents=True, exist_ok=True)
 
-    # The texts are written once all is known; the MinGW ones come from the copyright file of the
-    # package that holds the DLL.
+    # The texts are written once all is known; those from Debian 12's packages come from the
+    # copyright file of the package that holds the file shipped.
     entries, used, needs, copyright_of, compiler = [], set(), set(), {}, None
     for line in Path(args.manifest).read_text().splitlines():
         shipped, origin = line.split("\t")
@@ -274,18 +274,17 @@ def notices(args):
             needs.add("zlib.txt")
         elif name in MINGW_PARTS:
             package, version, source, source_version = dpkg_origin(origin)
+            upstream = version.split("-")[0]
             if name == "libwinpthread-1.dll":
+                label, part = "MinGW-w64", "winpthreads"
                 licence = "MIT (Expat), BSD-3-Clause and public domain (winpthreads.txt)"
                 needs_here = {"winpthreads.txt"}
-                copyright_of["winpthreads"] = f"/usr/share/doc/{package}/copyright"
             else:
+                label, part, compiler = "GCC", "gcc", upstream
                 licence = ("GPL-3.0-or-later with the GCC Runtime Library Exception 3.1 "
                            "(GPL-3.0.txt, GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt)")
                 needs_here = {"GPL-3.0.txt", "GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt"}
-                copyright_of["gcc"] = f"/usr/share/doc/{package}/copyright"
-            upstream = version.split("-")[0]
-            label = "MinGW-w64" if name == "libwinpthread-1.dll" else "GCC"
-            compiler = upstream if label == "GCC" else compiler
+            copyright_of[part] = f"/usr/share/doc/{package}/copyright"
             entries.append((3, shipped, MINGW_PARTS[name], f"{label} {upstream}", licence,
                             f"Debian 12's binary package {package} {version}, of the source "
                             f"package {source} {source_version}"))
@@ -300,7 +299,7 @@ def notices(args):
                             "GPL-3.0.txt)", f"Debian 12's binary package {package} {version}, "
                             f"of the source package {source} {source_version}"))
             needs.update({"qt-translations.txt", "GPL-3.0.txt"})
-            shutil.copy(f"/usr/share/doc/{package}/copyright", out / "qt-translations.txt")
+            copyright_of["qt-translations"] = f"/usr/share/doc/{package}/copyright"
 
     texts = {
         "LGPL-3.0.txt": lambda: (qt / "LICENSES" / "LGPL-3.0-only.txt").read_text(),
@@ -316,7 +315,7 @@ def notices(args):
         "Qt-third-party.txt": lambda: (
             "The third-party code inside the Qt DLLs shipped here, as Qt's own attribution files "
             "name it.\n\n" + "\n\n".join(qt_third_party(qt, sorted(used)))),
-        "qt-translations.txt": lambda: (out / "qt-translations.txt").read_text(),
+        "qt-translations.txt": lambda: Path(copyright_of["qt-translations"]).read_text(),
     }
     for name in sorted(needs):
         (out / name).write_text(texts[name](), encoding="utf-8", newline="\r\n")

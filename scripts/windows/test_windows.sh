@@ -42,9 +42,10 @@ wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot </dev/null >/dev/null 2>&1 || true
 # Wine's own errors, not its notes, go into each suite's output, to be read when one fails.
+suites=(env KOMOREBI_SMALL_DRIVE="$drive" WINEDEBUG=err+all,fixme-all
+    ctest --test-dir "$build" --output-on-failure)
 status=0
-KOMOREBI_SMALL_DRIVE=$drive WINEDEBUG=err+all,fixme-all \
-    ctest --test-dir "$build" --output-on-failure || status=$?
+"${suites[@]}" || status=$?
 if [ "$status" != 0 ]; then
     # A suite that failed with no line of Qt Test's at all never ran: Wine did not start it. Such
     # a suite, and no other, is run once more, and said so; any other failure fails the stage.
@@ -63,8 +64,7 @@ if [ "$status" != 0 ]; then
         unstarted+=("$suite")
     done <"$build/Testing/Temporary/LastTestsFailed.log"
     echo "running once more, as Wine did not start them: ${unstarted[*]}" >&2
-    KOMOREBI_SMALL_DRIVE=$drive WINEDEBUG=err+all,fixme-all ctest --test-dir "$build" \
-        --output-on-failure -R "^($(IFS='|'; echo "${unstarted[*]}"))\$"
+    "${suites[@]}" -R "^($(IFS='|'; echo "${unstarted[*]}"))\$"
 fi
 wineserver -k || true
 

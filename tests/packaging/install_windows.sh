@@ -177,8 +177,8 @@ check_installed() # portable-folder version
     # Every program's entry, to count ours among them.
     wine reg query "${uninstall_key%\\*}" /s 2>/dev/null | tr -d '\0\r' >"$work/apps.txt" || true
     local entries field
-    entries=$(grep -ciF "\\uninstall.exe\"" <(grep -i 'komorebi-memo' "$work/apps.txt" |
-        grep -E '^ +UninstallString ') || true)
+    entries=$(grep -Eic '^ +UninstallString +REG_SZ +.*komorebi-memo.*\\uninstall\.exe"$' \
+        "$work/apps.txt" || true)
     [ "$entries" = 1 ] || fail "$entries entries of the program in Settings > Apps, not one"
     wine reg query "$uninstall_key" 2>/dev/null | tr -d '\0\r' >"$work/entry.txt" || true
     for field in DisplayName DisplayVersion Publisher EstimatedSize InstallLocation UninstallString; do

@@ -27,7 +27,7 @@ unpack_portable "$zip" "$work" || { echo "no komorebi-memo.exe in $zip" >&2; exi
 folder=$(dirname "$portable_program")
 cp "$floor" "$same_look" "$folder/"
 ensure_wine_prefix
-wineserver -p
+keep_wine_server_up
 # The probe runs a program without arguments: one small launcher a side, which becomes Wine by exec,
 # so the process that owns the window is the one the probe started.
 for side in komorebi-memo bench_startup_same_look bench_startup_floor; do

@@ -32,15 +32,12 @@ ensure_wine_prefix
 # A drive of 64 KiB, as drive T:, for the disk that fills up part-way.
 drive=$(scripts/windows/small_drive.sh up)
 trap 'wineserver -k 2>/dev/null || true; scripts/windows/small_drive.sh down' EXIT
-# One Wine server for all the suites, up with its services before the first. Without it each
-# suite's server lingers 3 s after the suite and then shuts down with its services, so the next
-# suite could start into a server on its way out: the likeliest way one once ended in 0.02 s
-# without a line of its own, on a loaded machine (66 runs started around that shutdown, idle and
-# loaded, did not bring it back). One at a time: a parallel start only queues behind it.
-# Started apart from this script's output, which it would otherwise hold open for as long as it runs.
-wineserver -w
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot </dev/null >/dev/null 2>&1 || true
+# One Wine server for all the suites. Without it each suite's server lingers 3 s after the suite
+# and then shuts down with its services, so the next suite could start into a server on its way
+# out: the likeliest way one once ended in 0.02 s without a line of its own, on a loaded machine
+# (66 runs started around that shutdown, idle and loaded, did not bring it back). One at a time:
+# a parallel start only queues behind it.
+keep_wine_server_up
 # Wine's own errors, not its notes, go into each suite's output, to be read when one fails.
 suites=(env KOMOREBI_SMALL_DRIVE="$drive" WINEDEBUG=err+all,fixme-all
     ctest --test-dir "$build" --output-on-failure)

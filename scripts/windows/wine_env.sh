@@ -19,6 +19,16 @@ ensure_wine_prefix()
     wineserver -w
 }
 
+# One Wine server for the caller's many runs, up with its services before the first, until
+# `wineserver -k`: a run then never starts into a server shutting down after the last one. It is
+# started apart from the caller's output, which it would otherwise hold open for as long as it runs.
+keep_wine_server_up()
+{
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1
+    wineboot </dev/null >/dev/null 2>&1 || true
+}
+
 # unpack_portable ZIP FOLDER: the portable zip unpacked into FOLDER, to be run as on a Windows PC,
 # where only the package's own folder supplies DLLs; sets portable_program to its program.
 unpack_portable()

@@ -248,7 +248,7 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     if (class_name == "TimeField"_L1) {
         return new TimeFieldInterface(static_cast<TimeField*>(object));
     } else if (auto* date = qobject_cast<QDateEdit*>(object);
-               date && class_name == "QDateEdit"_L1) {
+               date && class_name == "DatePicker"_L1) {
         // A date is no number: Qt's interface would give it the value 0 in a range of 0 to 0.
         return new SpinBoxText(date, date->findChild<QLineEdit*>());
     } else if (class_name == "ReportApp"_L1) {

@@ -7,6 +7,8 @@
 
 class DatePicker : public QDateEdit
 {
+    Q_OBJECT
+
 public:
     explicit DatePicker(QWidget* parent = nullptr);
 

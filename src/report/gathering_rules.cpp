@@ -4,7 +4,6 @@
 #include "report/report_error.h"
 
 #include <QChar>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -183,31 +182,6 @@ std::optional<int> read_time_number(QStringView text)
     // Ten digits or more may not fit; anything that long is far outside every range anyway.
     const int magnitude = digits.size() < 10 ? digits.toInt() : max;
     return negative ? -magnitude : magnitude;
-}
-
-bool is_date_separator(QChar c)
-{
-    return QStringView(u"-/.－／．ー").contains(c);
-}
-
-std::optional<QDate> read_report_date(QStringView text)
-{
-    static const QRegularExpression forms[] = {
-        QRegularExpression(u"^(\\d{4})[-/.－／．ー](\\d{1,2})[-/.－／．ー](\\d{1,2})$"_s),
-        QRegularExpression(u"^(\\d{4})(\\d{2})(\\d{2})$"_s),
-        QRegularExpression(u"^(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日$"_s),
-    };
-    // Digits first, so \d, which the patterns take as ASCII, stands for a digit of any script.
-    const QString written = with_ascii_digits(trim_report_text(text));
-    for (const QRegularExpression& form : forms) {
-        const QRegularExpressionMatch match = form.match(written);
-        if (!match.hasMatch())
-            continue;
-        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                         match.captured(3).toInt());
-        return date.isValid() ? std::optional(date) : std::nullopt;
-    }
-    return std::nullopt;
 }
 
 QString with_ascii_digits(QStringView text)

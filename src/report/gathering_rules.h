@@ -16,15 +16,6 @@ QString trim_report_text(QStringView text);
 // The date as a report writes it: yyyy-MM-dd.
 QString format_report_date(QDate date);
 
-// The characters that staff put between a year, a month and a day: - / . in ASCII and full width,
-// and the long vowel mark that the minus key gives with a Japanese input method on.
-bool is_date_separator(QChar c);
-
-// A whole date as staff paste or type it: year, month and day with any date separator between
-// them (2025-03-07, 2025/3/7), eight digits (20250307), or 2025年3月7日; digits of any script,
-// white space at the ends. Nothing when the text is anything else or no real date.
-std::optional<QDate> read_report_date(QStringView text);
-
 // The most digits an hour or minute may have, leading zeros included and underscores not counted.
 // Numbers are kept as digit strings, so the cap only bounds the work, not a value range.
 inline constexpr qsizetype TIME_NUMBER_MAX_DIGITS = 4096;

@@ -1,11 +1,14 @@
 #include "ui/date_picker.h"
 
+#include "report/date_reading.h"
 #include "report/gathering_rules.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,20 +16,68 @@
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
-#include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QDateTimeEdit::Section section_of(DatePart part)
+{
+    switch (part) {
+    case DatePart::Year:
+        return QDateTimeEdit::YearSection;
+    case DatePart::Month:
+        return QDateTimeEdit::MonthSection;
+    case DatePart::Day:
+        break;
+    }
+    return QDateTimeEdit::DaySection;
+}
+
+// The character a key or a commit stands for in a date: an ASCII digit, a separator, or none.
+QChar date_character(QChar c)
+{
+    if (is_date_separator(c))
+        return c;
+    const QChar digit = with_ascii_digits(QString(c))[0];
+    return digit >= u'0' && digit <= u'9' ? digit : QChar();
+}
+
+bool only_date_characters(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return !date_character(c).isNull(); });
+}
+
+} // namespace
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(QDate::currentDate(), parent)
 {
     setDisplayFormat(u"yyyy-MM-dd"_s);
     setCalendarPopup(true);
-    // An input method talks to the focused line edit inside, not to the picker.
+    // Keys, the context menu and a commit sent straight to the line edit inside pass here first.
     lineEdit()->installEventFilter(this);
+    // Windows' own controls beep at a key they refuse; a screen reader reads why in the
+    // description until the next change.
+    connect(this, &DatePicker::refused, this, [this](const QString& problem) {
+        QApplication::beep();
+        tell_problem(problem);
+    });
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (m_showing)
+            return;
+        // Set from outside the run (the calendar, an arrow, Clear): the run is over.
+        m_typing.reset();
+        tell_problem({});
+    });
 }
 
 QValidator::State DatePicker::validate(QString& input, int& pos) const
 {
+    // Digits half-typed into a part are shown, not read: the date changes when the part is whole.
+    if (m_typing && !m_typing->pending().isEmpty() && input == m_typing->shown())
+        return QValidator::Intermediate;
     // Digits of any script count as the digits they are, as in the time fields.
     input = with_ascii_digits(input);
     pos = std::min(pos, int(input.size()));
@@ -35,6 +86,11 @@ QValidator::State DatePicker::validate(QString& input, int& pos) const
 
 bool DatePicker::event(QEvent* event)
 {
+    // A spin box hands an input method's events straight to its line edit, past every filter.
+    if (event->type() == QEvent::InputMethod) {
+        take_input_method(static_cast<QInputMethodEvent*>(event));
+        return true;
+    }
     // Tab leaves the picker for the next input instead of walking its year, month and day.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -50,8 +106,8 @@ bool DatePicker::event(QEvent* event)
 
 bool DatePicker::focusNextPrevChild(bool next)
 {
-    // Keys that move between the parts (a separator, Ctrl+arrows) stop at the first and the last
-    // part: no key typed into the date may end up in the next input.
+    // Keys that move between the parts (Ctrl+arrows) stop at the first and the last part: no key
+    // typed into the date may end up in the next input.
     const int to = currentSectionIndex() + (next ? 1 : -1);
     if (to >= 0 && to < sectionCount())
         QDateEdit::focusNextPrevChild(next);
@@ -62,6 +118,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->matches(QKeySequence::Paste)) {
+        end_typing();
         take_pasted(QApplication::clipboard()->text());
         event->accept();
         return;
@@ -70,6 +127,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
     const bool alt_only = modifiers == Qt::AltModifier;
     if ((alt_only && event->key() == Qt::Key_Down) ||
         (modifiers == Qt::NoModifier && event->key() == Qt::Key_F4)) {
+        end_typing();
         open_calendar();
         event->accept();
         return;
@@ -80,67 +138,137 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     if (text.size() == 1 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (is_date_separator(text[0])) {
-            type_separator();
+        if (const QChar c = date_character(text[0]); !c.isNull()) {
+            type_key(c);
             event->accept();
             return;
         }
-        const QChar digit = with_ascii_digits(text)[0];
-        if (digit >= u'0' && digit <= u'9') {
-            type_digit(event, digit);
-            return;
-        }
     }
-    m_moved_on = false;
+    if (event->key() == Qt::Key_Backspace && modifiers == Qt::NoModifier && m_typing &&
+        m_typing->has_keys() && m_typing->problem().isEmpty()) {
+        m_typing->erase();
+        show_typing();
+        event->accept();
+        return;
+    }
+    end_typing();
     QDateEdit::keyPressEvent(event);
 }
 
-void DatePicker::type_digit(QKeyEvent* event, QChar digit)
+void DatePicker::focusOutEvent(QFocusEvent* event)
 {
-    const int before = currentSectionIndex();
-    QKeyEvent ascii(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), event->modifiers(),
-                    QString(digit), event->isAutoRepeat(), event->count());
-    QDateEdit::keyPressEvent(&ascii);
-    event->setAccepted(ascii.isAccepted());
-    m_moved_on = currentSectionIndex() != before;
+    end_typing();
+    QDateEdit::focusOutEvent(event);
+    // Whatever the line edit was left holding (a part cleared by Backspace), it shows the date.
+    const QString shown = textFromDateTime(dateTime());
+    if (lineEdit()->text() != shown)
+        lineEdit()->setText(shown);
 }
 
-void DatePicker::type_separator()
+bool DatePicker::type_key(QChar key)
 {
-    if (std::exchange(m_moved_on, false))
+    if (!m_typing) {
+        const QLineEdit* edit = lineEdit();
+        const bool all = edit->hasSelectedText() && edit->selectedText() == edit->text();
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        m_typing.emplace(date(), all ? DatePart::Year : DateTyping::part_at(at), minimumDate(),
+                         maximumDate());
+    }
+    const bool taken = m_typing->type(key);
+    show_typing();
+    if (taken)
+        tell_problem({});
+    else
+        refuse(m_typing->problem());
+    return taken;
+}
+
+void DatePicker::show_typing()
+{
+    m_showing = true;
+    setDate(m_typing->date());
+    if (m_typing->pending().isEmpty()) {
+        lineEdit()->setText(m_typing->shown());
+        setSelectedSection(section_of(m_typing->part()));
+    } else {
+        // Shown only: the picker would read the half-typed part as a whole one (1 as January).
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(m_typing->shown());
+        lineEdit()->setCursorPosition(m_typing->cursor_position());
+    }
+    m_showing = false;
+}
+
+void DatePicker::end_typing()
+{
+    if (!m_typing)
         return;
-    focusNextPrevChild(true);
+    const bool taken = m_typing->finish();
+    show_typing();
+    if (!taken)
+        refuse(m_typing->problem());
+    m_typing.reset();
 }
 
-bool DatePicker::take_input_method(QInputMethodEvent* event)
+void DatePicker::take_input_method(QInputMethodEvent* event)
 {
+    event->accept();
+    // The composition shows in the line edit, where the caret is; the part selected there is not
+    // replaced by it, as the date changes only by what is committed.
+    QLineEdit* edit = lineEdit();
+    if (!event->preeditString().isEmpty() && edit->hasSelectedText())
+        edit->setCursorPosition(edit->selectionStart());
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    static_cast<QObject*>(edit)->event(&composing);
+
     const QString commit = event->commitString();
-    if (commit.isEmpty())
-        return false;
-    // The composition ends as the input method says; what it committed is then taken as a whole
-    // date, or as the keys it stands for, never inserted as text.
-    QInputMethodEvent ended(event->preeditString(), event->attributes());
-    QApplication::sendEvent(lineEdit(), &ended);
-    if (read_report_date(commit)) {
-        take_pasted(commit);
-        return true;
+    if (commit.isEmpty()) {
+        if (event->preeditString().isEmpty() && !m_typing)
+            setSelectedSection(currentSection());
+        return;
+    }
+    const DateReading whole = read_report_date(commit);
+    if (whole.date || whole.date_shaped) {
+        end_typing();
+        return whole.date ? take_date(*whole.date) : refuse(whole.problem);
+    }
+    if (!only_date_characters(commit)) {
+        end_typing();
+        return refuse(whole.problem);
     }
     for (QChar c : commit) {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        keyPressEvent(&key);
+        if (!type_key(date_character(c)))
+            return;
     }
-    return true;
 }
 
 void DatePicker::take_pasted(const QString& text)
 {
-    const std::optional<QDate> pasted = read_report_date(text);
-    if (!pasted || *pasted < minimumDate() || *pasted > maximumDate())
-        return;
+    const DateReading pasted = read_report_date(text);
+    if (!pasted.date)
+        return refuse(pasted.problem);
+    take_date(*pasted.date);
+}
+
+void DatePicker::take_date(QDate date)
+{
+    if (date < minimumDate() || date > maximumDate())
+        return refuse(u"%1年は入力できません。"_s.arg(date.year()));
     const Section shown = currentSection();
-    setDate(*pasted);
+    setDate(date);
     setSelectedSection(shown);
-    m_moved_on = false;
+    tell_problem({});
+}
+
+void DatePicker::refuse(const QString& problem)
+{
+    emit refused(problem);
+}
+
+void DatePicker::tell_problem(const QString& problem)
+{
+    if (accessibleDescription() != problem)
+        setAccessibleDescription(problem);
 }
 
 void DatePicker::take_menu_paste(QObject* child)
@@ -156,8 +284,10 @@ void DatePicker::take_menu_paste(QObject* child)
         if (action->objectName() != u"edit-paste" && !action->text().endsWith(keys))
             continue;
         disconnect(action, &QAction::triggered, lineEdit(), nullptr);
-        connect(action, &QAction::triggered, this,
-                [this] { take_pasted(QApplication::clipboard()->text()); });
+        connect(action, &QAction::triggered, this, [this] {
+            end_typing();
+            take_pasted(QApplication::clipboard()->text());
+        });
     }
 }
 
@@ -179,6 +309,7 @@ void DatePicker::open_calendar()
 
 void DatePicker::mousePressEvent(QMouseEvent* event)
 {
+    end_typing();
     const QDate before = date();
     QDateEdit::mousePressEvent(event);
     // Found, not asked for: calendarWidget() would build the calendar for any press.
@@ -189,35 +320,69 @@ void DatePicker::mousePressEvent(QMouseEvent* event)
 void DatePicker::watch_calendar(QDate before)
 {
     m_date_before_calendar = before;
-    auto* days = calendarWidget()->findChild<QAbstractItemView*>();
-    if (days)
+    QCalendarWidget* calendar = calendarWidget();
+    calendar->window()->installEventFilter(this);
+    if (auto* days = calendar->findChild<QAbstractItemView*>())
         days->installEventFilter(this);
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lineEdit()) {
-        if (event->type() == QEvent::ChildPolished)
+        switch (event->type()) {
+        case QEvent::ChildPolished:
             take_menu_paste(static_cast<QChildEvent*>(event)->child());
-        return event->type() == QEvent::InputMethod &&
-               take_input_method(static_cast<QInputMethodEvent*>(event));
+            return false;
+        case QEvent::InputMethod:
+            take_input_method(static_cast<QInputMethodEvent*>(event));
+            return true;
+        case QEvent::MouseButtonPress:
+            end_typing();
+            return false;
+        default:
+            return false;
+        }
     }
-    if (event->type() != QEvent::KeyPress)
-        return QDateEdit::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier)
+    if (event->type() == QEvent::Hide && watched == calendarWidget()->window()) {
+        // Qt tells a screen reader of the focus on the last day only; it is back on the date.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus())
+                    return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
         return false;
+    }
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(watched))
+        return calendar_key(watched, static_cast<QKeyEvent*>(event));
+    return QDateEdit::eventFilter(watched, event);
+}
+
+bool DatePicker::calendar_key(QObject* days, const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     QCalendarWidget* calendar = calendarWidget();
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        // The arrows move the date along with the calendar; Escape takes back all of it.
+    // Escape, Alt+Up, Alt+Down and F4 close it, as they close a drop-down, and take back the
+    // days that the arrows moved the date by.
+    const bool closes =
+        (modifiers == Qt::NoModifier &&
+         (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4)) ||
+        (modifiers == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down));
+    if (closes) {
         calendar->window()->close();
         setDate(m_date_before_calendar);
         return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    switch (key->key()) {
     case Qt::Key_Space: {
         // Space picks the day, as Return does.
         QKeyEvent pick(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(watched, &pick);
+        QApplication::sendEvent(days, &pick);
         return true;
     }
     case Qt::Key_PageUp:

@@ -1,9 +1,17 @@
-// The date of the accident: typed part by part, pasted whole, or picked from a calendar, all from
-// the keyboard.
+// The date of the accident: typed part by part or whole, pasted whole, committed by an input
+// method, or picked from a calendar, all from the keyboard. What it shows is the date it holds,
+// but for digits being typed into a part; a key that would make no real date is refused with a
+// sign.
 #pragma once
+
+#include "report/date_typing.h"
 
 #include <QDate>
 #include <QDateEdit>
+
+#include <optional>
+
+class QInputMethodEvent;
 
 class DatePicker : public QDateEdit
 {
@@ -14,28 +22,39 @@ public:
 
     QValidator::State validate(QString& input, int& pos) const override;
 
+signals:
+    // A key, a paste or a commit was not taken; `problem` says why, in Japanese.
+    void refused(const QString& problem);
+
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void type_digit(QKeyEvent* event, QChar digit);
-    void type_separator();
-    // An input method's commit, taken as typed or pasted; false when it commits nothing.
-    bool take_input_method(QInputMethodEvent* event);
-    // Replaces the whole date when the text is one; else leaves it exactly as it was.
+    // A digit or a separator, typed into the run of keys that began where the caret was.
+    bool type_key(QChar key);
+    // The run of typed keys ends; its half-typed part becomes whole or is refused.
+    void end_typing();
+    void show_typing();
+    // Whatever route an input method's event took, its text is taken as typed or pasted.
+    void take_input_method(QInputMethodEvent* event);
     void take_pasted(const QString& text);
+    void take_date(QDate date);
     void take_menu_paste(QObject* child);
+    void refuse(const QString& problem);
+    void tell_problem(const QString& problem);
     void open_calendar();
     // Lets the calendar, once open, answer the keys of a date picker's calendar.
     void watch_calendar(QDate before);
+    bool calendar_key(QObject* days, const QKeyEvent* key);
 
-    // The last key filled a part and the picker moved on by itself: a separator typed next only
-    // confirms that move.
-    bool m_moved_on = false;
+    std::optional<DateTyping> m_typing;
+    // The date is being set to what the run of keys holds, which goes on.
+    bool m_showing = false;
     // The date when the calendar opened, for Escape to go back to.
     QDate m_date_before_calendar;
 };

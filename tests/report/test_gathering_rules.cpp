@@ -15,8 +15,6 @@ private slots:
     void trimming();
     void incident_time_data();
     void incident_time();
-    void whole_date_data();
-    void whole_date();
 };
 
 void TestGatheringRules::trimming_data()
@@ -150,37 +148,6 @@ void TestGatheringRules::incident_time()
         QVERIFY2(error.description().contains(named_field), qPrintable(error.description()));
         QVERIFY2(error.description().contains(mention), qPrintable(error.description()));
     }
-}
-
-void TestGatheringRules::whole_date_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QDate>("date");
-    const QDate none;
-    QTest::addRow("leap day") << u"2024-02-29"_s << QDate(2024, 2, 29);
-    QTest::addRow("no leap day") << u"2023-02-29"_s << none;
-    QTest::addRow("no zeros") << u"2025-3-7"_s << QDate(2025, 3, 7);
-    QTest::addRow("mixed separators") << u"2025/03．07"_s << QDate(2025, 3, 7);
-    QTest::addRow("two separators in a row") << u"2025--03-07"_s << none;
-    QTest::addRow("three-digit month") << u"2025-003-07"_s << none;
-    QTest::addRow("two-digit year") << u"25-03-07"_s << none;
-    QTest::addRow("nine digits") << u"202503071"_s << none;
-    QTest::addRow("eight digits, no such month") << u"20251307"_s << none;
-    QTest::addRow("kanji with spaces") << u"\u3000 2025年 3月 7日 "_s << QDate(2025, 3, 7);
-    QTest::addRow("kanji without the day mark") << u"2025年3月7"_s << none;
-    QTest::addRow("era year") << u"令和7年3月7日"_s << none;
-    QTest::addRow("Arabic-Indic digits")
-        << u"\u0662\u0660\u0662\u0665-\u0663-\u0667"_s << QDate(2025, 3, 7);
-    QTest::addRow("a time after it") << u"2025-03-07 14:30"_s << none;
-    QTest::addRow("line break inside") << u"2025-03\n-07"_s << none;
-}
-
-void TestGatheringRules::whole_date()
-{
-    QFETCH(QString, text);
-    QFETCH(QDate, date);
-    const std::optional<QDate> read = read_report_date(text);
-    QCOMPARE(read.value_or(QDate()), date);
 }
 
 QTEST_APPLESS_MAIN(TestGatheringRules)

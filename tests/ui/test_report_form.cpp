@@ -1,5 +1,6 @@
 // The form's inputs: what each field gets, how it steps, clears, scrolls and gathers.
 #include "report/report_error.h"
+#include "support/input_routes.h"
 #include "ui/app_setup.h"
 #include "ui/report_app.h"
 #include "ui/time_field.h"
@@ -25,37 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-// Text arrives as an input method delivers it: a commit string, which is how Japanese is typed.
-void type_text(QWidget* input, const QString& text)
-{
-    input->setFocus();
-    QWidget* target = input->focusProxy() ? input->focusProxy() : input;
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(input))
-        target = spin->findChild<QLineEdit*>();
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(target, &event);
-}
-
-// Text arrives as a paste from another program, through the clipboard and the paste key.
-void paste_text(QWidget* input, const QString& text)
-{
-    input->setFocus();
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-}
-
-// Keys as a keyboard or an input method's direct mode sends them: each with its text.
-void press_keys(QWidget* target, const QString& keys)
-{
-    for (QChar c : keys) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
 
 // Text pasted with the mouse: a right click, then 貼り付け in the menu that opens.
 void paste_through_menu(QWidget* input, const QString& text)
@@ -291,7 +261,7 @@ void TestReportForm::time_fields()
     QFETCH(QString, shown);
     auto* field = qobject_cast<TimeField*>(input(key));
     field->set_text(QString());
-    type_text(field, start);
+    commit_text(field, start);
     // Through the arrow keys, as a user steps.
     for (int i = 0; i < qAbs(steps); ++i)
         QTest::keyClick(field, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
@@ -305,7 +275,7 @@ void TestReportForm::time_fields_take_any_text()
 {
     auto* hour = qobject_cast<TimeField*>(input(HOUR_KEY.toString()));
     hour->set_text(QString());
-    type_text(hour, u"七時 7.5"_s);
+    commit_text(hour, u"七時 7.5"_s);
     QCOMPARE(hour->text(), u"七時 7.5"_s);
     // Leaving the field keeps the text as typed.
     input(u"location"_s)->setFocus();
@@ -339,11 +309,11 @@ void TestReportForm::line_breaks_of_enter_gather_as_line_feeds()
 {
     auto* area = qobject_cast<QPlainTextEdit*>(input(u"cause_staff"_s));
     area->setFocus();
-    type_text(area, u"一行目"_s);
+    commit_text(area, u"一行目"_s);
     QTest::keyClick(area, Qt::Key_Return);
-    type_text(area, u"二\u00A0行目"_s);
+    commit_text(area, u"二\u00A0行目"_s);
     QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
-    type_text(area, u"三行目"_s);
+    commit_text(area, u"三行目"_s);
     QCOMPARE(m_window->gather_data().value(u"cause_staff"_s), u"一行目\n二\u00A0行目\n三行目"_s);
 }
 
@@ -382,7 +352,7 @@ void TestReportForm::inputs_take_what_they_show()
     QWidget* widget = input(key);
     if (auto* field = qobject_cast<TimeField*>(widget))
         field->set_text(QString());
-    typed ? type_text(widget, arriving) : paste_text(widget, arriving);
+    typed ? commit_text(widget, arriving) : paste_text(widget, arriving);
     QCOMPARE(raw_value(m_window->inputs().value(key)), held);
     if (auto* entry = qobject_cast<QLineEdit*>(widget))
         QCOMPARE(entry->displayText(), held);
@@ -422,7 +392,7 @@ void TestReportForm::date_takes_digits_of_any_script()
     picker->setDate(QDate(2025, 3, 7));
     picker->setFocus();
     picker->setSelectedSection(QDateTimeEdit::Section(section));
-    type_text(picker, typed);
+    commit_text(picker, typed);
     QCOMPARE(picker->date(), date);
     QCOMPARE(m_window->gather_data().value(DATE_KEY.toString()), date.toString(u"yyyy-MM-dd"_s));
 }
@@ -490,7 +460,7 @@ void TestReportForm::date_takes_what_staff_type_and_paste()
     } else if (way == u"menu") {
         paste_through_menu(picker, text);
     } else {
-        type_text(picker, text);
+        commit_text(picker, text);
     }
     QCOMPARE(picker->date(), date);
     QCOMPARE(picker->text(), date.toString(u"yyyy-MM-dd"_s));
@@ -521,6 +491,14 @@ void TestReportForm::calendar_from_the_keyboard_data()
         << f4 << QList<int>{Qt::Key_Down, Qt::Key_Space} << QDate(2025, 3, 14);
     QTest::addRow("F4, a month back, Enter")
         << f4 << QList<int>{Qt::Key_PageUp, Qt::Key_Enter} << QDate(2025, 2, 7);
+    // Alt+Up, F4 and Alt+Down close it as Escape does.
+    QTest::addRow("Alt+Down, days moved, Alt+Up")
+        << alt_down << QList<int>{Qt::Key_Right, (Qt::AltModifier | Qt::Key_Up).toCombined()}
+        << shown;
+    QTest::addRow("F4, a month on, F4") << f4 << QList<int>{Qt::Key_PageDown, Qt::Key_F4} << shown;
+    QTest::addRow("Alt+Down, a week on, Alt+Down")
+        << alt_down << QList<int>{Qt::Key_Down, (Qt::AltModifier | Qt::Key_Down).toCombined()}
+        << shown;
     QTest::addRow("Alt+Down, a month on, Return")
         << alt_down << QList<int>{Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Return}
         << QDate(2025, 4, 6);
@@ -548,7 +526,8 @@ void TestReportForm::calendar_from_the_keyboard()
     for (int key : keys) {
         QWidget* focused = QApplication::focusWidget();
         QVERIFY2(focused && popup->isAncestorOf(focused), "the calendar does not have the focus");
-        QTest::keyClick(focused, Qt::Key(key));
+        const QKeyCombination combination = QKeyCombination::fromCombined(key);
+        QTest::keyClick(focused, combination.key(), combination.keyboardModifiers());
     }
     QTRY_VERIFY(!popup->isVisible());
     QCOMPARE(picker->date(), date);
@@ -678,7 +657,7 @@ void TestReportForm::fill_form()
         switch (entry.kind) {
         case FieldKind::SingleLine:
         case FieldKind::MultiLine:
-            type_text(entry.widget, u"記入あり"_s);
+            commit_text(entry.widget, u"記入あり"_s);
             break;
         case FieldKind::Category:
             qobject_cast<QComboBox*>(entry.widget)->setCurrentIndex(3);
@@ -775,9 +754,9 @@ void TestReportForm::gather_fresh_form()
 
 void TestReportForm::gather_trims_typed_japanese()
 {
-    type_text(input(u"resident_name"_s), u"\u3000利用者Ａ\u3000"_s);
-    type_text(input(u"timeline"_s), u"\u3000事故\n\n"_s);
-    type_text(input(u"cause_staff"_s), u"一行目\n\n二行目 "_s);
+    commit_text(input(u"resident_name"_s), u"\u3000利用者Ａ\u3000"_s);
+    commit_text(input(u"timeline"_s), u"\u3000事故\n\n"_s);
+    commit_text(input(u"cause_staff"_s), u"一行目\n\n二行目 "_s);
     qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->set_text(u" ０９ "_s);
     qobject_cast<TimeField*>(input(MINUTE_KEY.toString()))->set_text(u"5"_s);
     qobject_cast<QComboBox*>(input(u"category"_s))->setCurrentIndex(16);
@@ -791,7 +770,7 @@ void TestReportForm::gather_trims_typed_japanese()
 
 void TestReportForm::gather_failure_leaves_form_as_it_was()
 {
-    type_text(input(u"location"_s), u"食堂"_s);
+    commit_text(input(u"location"_s), u"食堂"_s);
     qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->set_text(u"7.5"_s);
     QVERIFY_THROWS_EXCEPTION(ReportError, m_window->gather_data());
     QCOMPARE(qobject_cast<TimeField*>(input(HOUR_KEY.toString()))->text(), u"7.5"_s);

@@ -1,0 +1,38 @@
+// Whole dates as staff paste them or an input method commits them: Western and Japanese era
+// forms, with or without the weekday; and the messages that say why a text gives no date.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The characters that staff put between a year, a month and a day: - / . in ASCII and full width,
+// and the long vowel mark that the minus key gives with a Japanese input method on.
+bool is_date_separator(QChar c);
+
+// What a text read as a whole date gave: the date, or why it gives none.
+struct DateReading
+{
+    std::optional<QDate> date;
+    // Empty when there is a date; else a sentence for the user, in Japanese.
+    QString problem;
+    // The text has the shape of a date (year, month and day, perhaps a weekday), real or not.
+    bool date_shaped = false;
+};
+
+// A whole date: year, month and day with any date separator between them (2025-03-07, 2025/3/7),
+// eight digits (20250307), 2025年3月7日, or an era year of 令和, 平成 or 昭和 in kanji or by its
+// initial (令和7年3月7日, 令和元年5月1日, R7.3.7, H31.4.30); any of them may be followed by its
+// weekday in brackets (2025年3月7日（金）). Digits of any script, full-width letters and brackets,
+// white space at the ends. A date its era never had, or a weekday that is not the date's, gives
+// no date.
+DateReading read_report_date(QStringView text);
+
+// A first year that Japanese dates write as 元 rather than 1.
+inline constexpr QStringView FIRST_ERA_YEAR = u"元";
+
+// The sentences the date input gives when it takes no date.
+QString no_such_date_text(QStringView written_year, int month, int day);
+QString not_a_date_text(QStringView text);

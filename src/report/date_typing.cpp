@@ -1,0 +1,207 @@
+#include "report/date_typing.h"
+
+#include "report/date_reading.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+int width_of(DatePart part)
+{
+    return part == DatePart::Year ? 4 : 2;
+}
+
+DatePart next_part(DatePart part)
+{
+    return part == DatePart::Year ? DatePart::Month : DatePart::Day;
+}
+
+// The day a changed year or month keeps: the same, or the month's last where it has fewer days.
+QDate with_day_kept(int year, int month, int day)
+{
+    return QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
+}
+
+} // namespace
+
+DateTyping::DateTyping(QDate date, DatePart part, QDate minimum, QDate maximum)
+    : m_start(date), m_start_part(part), m_minimum(minimum),
+      m_maximum(maximum), m_state{date, part, {}}
+{}
+
+int DateTyping::part_start(DatePart part)
+{
+    switch (part) {
+    case DatePart::Year:
+        return 0;
+    case DatePart::Month:
+        return 5;
+    case DatePart::Day:
+        break;
+    }
+    return 8;
+}
+
+DatePart DateTyping::part_at(int position)
+{
+    if (position <= 4)
+        return DatePart::Year;
+    return position <= 7 ? DatePart::Month : DatePart::Day;
+}
+
+QString DateTyping::shown() const
+{
+    QString text = m_state.date.toString(u"yyyy-MM-dd"_s);
+    if (!m_state.pending.isEmpty())
+        text.replace(part_start(m_state.part), width_of(m_state.part), m_state.pending);
+    return text;
+}
+
+int DateTyping::cursor_position() const
+{
+    return part_start(m_state.part) + int(m_state.pending.size());
+}
+
+DateTyping::Stop DateTyping::complete(State& state, QString& problem) const
+{
+    const int value = state.pending.toInt();
+    const QDate& now = state.date;
+    QDate date;
+    switch (state.part) {
+    case DatePart::Year:
+        if (value >= 1)
+            date = with_day_kept(value, now.month(), now.day());
+        break;
+    case DatePart::Month:
+        if (value < 1 || value > 12) {
+            problem = u"%1月という月はありません。"_s.arg(value);
+            return Stop::Refused;
+        }
+        date = with_day_kept(now.year(), value, now.day());
+        break;
+    case DatePart::Day:
+        date = QDate(now.year(), now.month(), value);
+        if (!date.isValid()) {
+            problem = no_such_date_text(QString::number(now.year()), now.month(), value);
+            return Stop::Refused;
+        }
+        break;
+    }
+    if (!date.isValid() || date < m_minimum || date > m_maximum) {
+        problem = u"%1年は入力できません。"_s.arg(
+            state.part == DatePart::Year ? state.pending : QString::number(now.year()));
+        return Stop::Refused;
+    }
+    state.date = date;
+    state.pending.clear();
+    if (state.part == DatePart::Day) {
+        state.full = true;
+    } else {
+        state.part = next_part(state.part);
+        state.moved_on = true;
+    }
+    return Stop::None;
+}
+
+DateTyping::Stop DateTyping::step(State& state, QChar key, QString& problem) const
+{
+    if (is_date_separator(key)) {
+        if (!state.pending.isEmpty()) {
+            if (state.part == DatePart::Year) {
+                problem = u"年は4桁で入力してください。"_s;
+                return Stop::Refused;
+            }
+            const Stop stop = complete(state, problem);
+            state.moved_on = false;
+            return stop;
+        }
+        if (!std::exchange(state.moved_on, false) && state.part != DatePart::Day)
+            state.part = next_part(state.part);
+        return Stop::None;
+    }
+    if (state.full) {
+        problem = u"日付はこれ以上入力できません。"_s;
+        return Stop::NoRoom;
+    }
+    state.pending += key;
+    state.moved_on = false;
+    // A part is whole at its width, or as soon as no second digit could follow: a month from 2
+    // and a day from 4. A day of 3 waits, so that 30 in February is refused, not read as 3.
+    const QChar first = state.pending[0];
+    const bool whole = state.pending.size() == width_of(state.part) ||
+                       (state.part == DatePart::Month && first >= u'2') ||
+                       (state.part == DatePart::Day && first >= u'4');
+    return whole ? complete(state, problem) : Stop::None;
+}
+
+DateTyping::Reading DateTyping::read(DatePart from, QStringView keys) const
+{
+    Reading reading{State{m_start, from, {}}, Stop::None, {}};
+    for (QChar key : keys) {
+        State next = reading.state;
+        reading.stop = step(next, key, reading.problem);
+        if (reading.stop != Stop::None)
+            return reading;
+        reading.state = next;
+    }
+    return reading;
+}
+
+bool DateTyping::type(QChar key)
+{
+    if (m_refused)
+        return false;
+    const QString keys = m_keys + key;
+    Reading reading = read(m_start_part, keys);
+    if (reading.stop == Stop::NoRoom && m_start_part != DatePart::Year) {
+        // More digits than the parts from here can hold: a whole date, read from the year.
+        Reading whole = read(DatePart::Year, keys);
+        if (whole.stop == Stop::None || whole.stop == Stop::Refused)
+            reading = whole;
+    }
+    if (reading.stop != Stop::None) {
+        refuse(reading.problem);
+        return false;
+    }
+    m_keys = keys;
+    m_state = reading.state;
+    m_problem.clear();
+    return true;
+}
+
+void DateTyping::erase()
+{
+    if (m_refused || m_keys.isEmpty())
+        return;
+    m_keys.chop(1);
+    m_state = State{m_start, m_start_part, {}};
+    // Every shorter run of keys was taken, by one reading or the other; read it as it was.
+    const QString keys = m_keys;
+    m_keys.clear();
+    for (QChar key : keys)
+        type(key);
+}
+
+bool DateTyping::finish()
+{
+    if (m_refused || m_state.pending.isEmpty())
+        return !m_refused;
+    QString problem;
+    if (m_state.part == DatePart::Year)
+        problem = u"年は4桁で入力してください。"_s;
+    else if (complete(m_state, problem) == Stop::None)
+        return true;
+    refuse(problem);
+    return false;
+}
+
+void DateTyping::refuse(const QString& problem)
+{
+    // The date stays as the keys before left it, without their half-typed part.
+    m_state.pending.clear();
+    m_problem = problem;
+    m_refused = true;
+}

@@ -1,0 +1,90 @@
+// The date typed key by key: which part each digit fills, when a part is whole, and which keys
+// would make no real date and so are refused.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+enum class DatePart
+{
+    Year,
+    Month,
+    Day
+};
+
+// One run of keys typed into the date: digits and separators, one after another, from the part
+// where typing began. Each key is read together with all before it: the keys fill that part and
+// those after it, and where they overflow the day (a whole date typed from the month or the day)
+// they are read again from the year. So a whole date typed from anywhere is that date, and keys
+// typed into one part edit that part alone.
+class DateTyping
+{
+public:
+    // Typing into `part` of `date`; the part's digits are typed anew. Dates outside the range are
+    // refused.
+    DateTyping(QDate date, DatePart part, QDate minimum, QDate maximum);
+
+    // A digit (ASCII) or a date separator. False when refused, because the key would make no real
+    // date or a key before it in this run was refused: the date is then as before that key, and
+    // no digits are left half-typed.
+    bool type(QChar key);
+    // The last key taken is taken back.
+    void erase();
+    // The run ends: digits that make their part on their own (a month or a day of one digit)
+    // become it; a year of fewer than four digits is dropped and refused (false).
+    bool finish();
+
+    QDate date() const { return m_state.date; }
+    DatePart part() const { return m_state.part; }
+    // Digits typed into the part that do not make it yet.
+    QString pending() const { return m_state.pending; }
+    bool has_keys() const { return !m_keys.isEmpty(); }
+    // The date as yyyy-MM-dd, with the pending digits in place of their part.
+    QString shown() const;
+    // Where the caret stands in shown(): after the pending digits.
+    int cursor_position() const;
+    // Why the last key, or the end of the run, was refused; empty once one is taken.
+    QString problem() const { return m_problem; }
+
+    // Where a part starts in the text yyyy-MM-dd, and which part a caret at `position` is in.
+    static int part_start(DatePart part);
+    static DatePart part_at(int position);
+
+private:
+    struct State
+    {
+        QDate date;
+        DatePart part;
+        QString pending;
+        // The last key made its part whole and moved on: a separator next only confirms that.
+        bool moved_on = false;
+        // The day is whole: no digit has room any more.
+        bool full = false;
+    };
+    enum class Stop
+    {
+        None,
+        NoRoom,
+        Refused
+    };
+    struct Reading
+    {
+        State state;
+        Stop stop = Stop::None;
+        QString problem;
+    };
+
+    Reading read(DatePart from, QStringView keys) const;
+    Stop step(State& state, QChar key, QString& problem) const;
+    Stop complete(State& state, QString& problem) const;
+    void refuse(const QString& problem);
+
+    QDate m_start;
+    DatePart m_start_part;
+    QDate m_minimum;
+    QDate m_maximum;
+    QString m_keys;
+    State m_state;
+    QString m_problem;
+    bool m_refused = false;
+};

@@ -1,0 +1,266 @@
+// The date input as staff type into it: the input method's commits by either route, whole dates
+// typed from any part, and keys that would make no real date refused with a sign.
+#include "support/input_routes.h"
+#include "ui/app_setup.h"
+#include "ui/date_picker.h"
+#include "ui/report_app.h"
+#include "ui/time_field.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestDatePicker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commits_by_either_route_data();
+    void commits_by_either_route();
+    void composing_changes_nothing();
+    void whole_date_from_anywhere_data();
+    void whole_date_from_anywhere();
+    void no_real_date_is_refused_with_a_sign_data();
+    void no_real_date_is_refused_with_a_sign();
+    void backspace_takes_back_a_digit();
+
+private:
+    DatePicker* picker() const
+    {
+        return static_cast<DatePicker*>(m_window->inputs().value(u"incident_date"_s).widget);
+    }
+    QLineEdit* edit() const { return picker()->findChild<QLineEdit*>(); }
+    TimeField* time_field(const QString& key) const
+    {
+        return static_cast<TimeField*>(m_window->inputs().value(key).widget);
+    }
+    // As Tab leaves it: the focus in the date at 2026-12-17, its year selected, the time 09:05.
+    void start_in_the_year();
+    void leave_the_date();
+
+    std::unique_ptr<ReportApp> m_window;
+};
+
+void TestDatePicker::initTestCase()
+{
+    prepare_application(*qApp);
+}
+
+void TestDatePicker::init()
+{
+    m_window = std::make_unique<ReportApp>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestDatePicker::cleanup()
+{
+    m_window.reset();
+}
+
+void TestDatePicker::start_in_the_year()
+{
+    time_field(u"incident_time_hour"_s)->set_text(u"09"_s);
+    time_field(u"incident_time_minute"_s)->set_text(u"05"_s);
+    picker()->setDate(QDate(2026, 12, 17));
+    picker()->setFocus(Qt::TabFocusReason);
+    picker()->setSelectedSection(QDateTimeEdit::YearSection);
+}
+
+void TestDatePicker::leave_the_date()
+{
+    QTest::keyClick(picker(), Qt::Key_Tab);
+    QVERIFY(!picker()->hasFocus());
+}
+
+void TestDatePicker::commits_by_either_route_data()
+{
+    QTest::addColumn<QStringList>("commits");
+    QTest::addColumn<QDate>("date");
+    const QDate whole(2025, 3, 7);
+    const QDate unchanged(2026, 12, 17);
+    const struct
+    {
+        const char* name;
+        QStringList commits;
+        QDate date;
+    } rows[] = {
+        {"whole, long vowel marks", {u"２０２５ー０３ー０７"_s}, whole},
+        {"piece by piece", {u"２０２５"_s, u"ー"_s, u"０３"_s, u"ー"_s, u"０７"_s}, whole},
+        {"digit by digit, full width",
+         {u"２"_s, u"０"_s, u"２"_s, u"５"_s, u"－"_s, u"３"_s, u"－"_s, u"７"_s},
+         whole},
+        {"in kanji", {u"２０２５年3月7日"_s}, whole},
+        {"era", {u"令和7年3月7日"_s}, whole},
+        {"with its weekday", {u"2025年3月7日（金）"_s}, whole},
+        {"a single zero", {u"０"_s}, unchanged},
+        {"no date", {u"きのう"_s}, unchanged},
+        {"no such day", {u"２０２５ー０２ー３０"_s}, unchanged},
+    };
+    for (const auto& row : rows) {
+        QTest::addRow("%s, to the date", row.name) << row.commits << row.date;
+        QTest::addRow("%s, to its line edit", row.name) << row.commits << row.date;
+    }
+}
+
+void TestDatePicker::commits_by_either_route()
+{
+    QFETCH(QStringList, commits);
+    QFETCH(QDate, date);
+    const bool to_inner_edit = QByteArray(QTest::currentDataTag()).endsWith("line edit");
+    start_in_the_year();
+    for (const QString& commit : commits)
+        commit_text(picker(), commit, to_inner_edit);
+    leave_the_date();
+    QCOMPARE(picker()->date(), date);
+    QCOMPARE(picker()->text(), date.toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(m_window->gather_data().value(u"incident_time"_s), u"09:05"_s);
+}
+
+void TestDatePicker::composing_changes_nothing()
+{
+    start_in_the_year();
+    compose_text(picker(), u"２０２５ー"_s);
+    QCOMPARE(picker()->date(), QDate(2026, 12, 17));
+    QCOMPARE(edit()->text(), u"2026-12-17"_s);
+    // Given up: the year is selected again, ready for typing.
+    compose_text(picker(), QString());
+    QCOMPARE(edit()->selectedText(), u"2026"_s);
+    compose_text(picker(), u"２０２５ー０３ー０７"_s);
+    commit_text(picker(), u"２０２５ー０３ー０７"_s, false);
+    QCOMPARE(picker()->date(), QDate(2025, 3, 7));
+}
+
+void TestDatePicker::whole_date_from_anywhere_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("keys");
+    for (const char* from : {"all selected", "month selected", "day selected", "caret in the year",
+                             "caret after the month", "back from the hour"}) {
+        QTest::addRow("%s, hyphens", from) << QString::fromLatin1(from) << u"2025-03-07"_s;
+        QTest::addRow("%s, eight digits", from) << QString::fromLatin1(from) << u"20250307"_s;
+        QTest::addRow("%s, full width", from) << QString::fromLatin1(from) << u"２０２５／３／７"_s;
+    }
+}
+
+void TestDatePicker::whole_date_from_anywhere()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, keys);
+    start_in_the_year();
+    if (from == u"all selected") {
+        QTest::keyClick(picker(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(edit()->selectedText(), u"2026-12-17"_s);
+    } else if (from == u"month selected") {
+        picker()->setSelectedSection(QDateTimeEdit::MonthSection);
+    } else if (from == u"day selected") {
+        picker()->setSelectedSection(QDateTimeEdit::DaySection);
+    } else if (from == u"caret in the year") {
+        // A click between its second and third digit.
+        const QPoint at(edit()->fontMetrics().horizontalAdvance(u"20"_s) + 3, edit()->height() / 2);
+        QTest::mouseClick(edit(), Qt::LeftButton, {}, at);
+        QCOMPARE(edit()->selectedText(), QString());
+        QVERIFY(edit()->cursorPosition() > 0 && edit()->cursorPosition() < 4);
+    } else if (from == u"caret after the month") {
+        edit()->setCursorPosition(7);
+    } else {
+        time_field(u"incident_time_hour"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(picker()->hasFocus());
+    }
+    press_keys(picker(), keys);
+    QCOMPARE(picker()->date(), QDate(2025, 3, 7));
+    leave_the_date();
+    QCOMPARE(picker()->date(), QDate(2025, 3, 7));
+    const ReportRecord record = m_window->gather_data();
+    QCOMPARE(record.value(u"incident_date"_s), u"2025-03-07"_s);
+    QCOMPARE(record.value(u"incident_time"_s), u"09:05"_s);
+}
+
+void TestDatePicker::no_real_date_is_refused_with_a_sign_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("problem");
+    // Typed: the date keeps what the keys before the refused one made of it.
+    QTest::addRow("30 February") << u"keys"_s << u"2025-02-30"_s << QDate(2025, 2, 17)
+                                 << u"2025年2月30日という日はありません。"_s;
+    QTest::addRow("31 April") << u"keys"_s << u"2025-04-31"_s << QDate(2025, 4, 17)
+                              << u"2025年4月31日という日はありません。"_s;
+    QTest::addRow("month 13") << u"keys"_s << u"2025-13-01"_s << QDate(2025, 12, 17)
+                              << u"13月という月はありません。"_s;
+    QTest::addRow("month 00") << u"keys"_s << u"2025-00-10"_s << QDate(2025, 12, 17)
+                              << u"0月という月はありません。"_s;
+    QTest::addRow("a year of one digit")
+        << u"keys"_s << u"0"_s << QDate(2026, 12, 17) << u"年は4桁で入力してください。"_s;
+    QTest::addRow("leap day") << u"keys"_s << u"2024-02-29"_s << QDate(2024, 2, 29) << QString();
+    // Pasted or committed whole: all or nothing.
+    QTest::addRow("pasted, 30 February") << u"paste"_s << u"2025-02-30"_s << QDate(2026, 12, 17)
+                                         << u"2025年2月30日という日はありません。"_s;
+    QTest::addRow("pasted, outside its era")
+        << u"paste"_s << u"令和1年4月30日"_s << QDate(2026, 12, 17)
+        << u"令和1年4月30日という日はありません。"_s;
+    QTest::addRow("pasted, wrong weekday") << u"paste"_s << u"2025/3/7(土)"_s << QDate(2026, 12, 17)
+                                           << u"2025年3月7日は金曜日です。"_s;
+    QTest::addRow("pasted, words") << u"paste"_s << u"昨日の夕方"_s << QDate(2026, 12, 17)
+                                   << u"「昨日の夕方」は日付として読めません。"_s;
+    QTest::addRow("pasted, era") << u"paste"_s << u"H31.4.30"_s << QDate(2019, 4, 30) << QString();
+    QTest::addRow("committed, wrong weekday")
+        << u"commit"_s << u"令和7年3月7日（土）"_s << QDate(2026, 12, 17)
+        << u"令和7年3月7日は金曜日です。"_s;
+}
+
+void TestDatePicker::no_real_date_is_refused_with_a_sign()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QFETCH(QString, problem);
+    start_in_the_year();
+    QSignalSpy refused(picker(), &DatePicker::refused);
+    if (way == u"keys")
+        press_keys(picker(), text);
+    else if (way == u"paste")
+        paste_text(picker(), text);
+    else
+        commit_text(picker(), text, false);
+    leave_the_date();
+    QCOMPARE(picker()->date(), date);
+    QCOMPARE(picker()->text(), date.toString(u"yyyy-MM-dd"_s));
+    // The sign: a beep was asked for, and a screen reader reads why.
+    QCOMPARE(refused.isEmpty(), problem.isEmpty());
+    if (!refused.isEmpty())
+        QCOMPARE(refused.first().first().toString(), problem);
+    QCOMPARE(picker()->accessibleDescription(), problem);
+    // Until the next change.
+    picker()->setFocus(Qt::TabFocusReason);
+    picker()->setSelectedSection(QDateTimeEdit::DaySection);
+    press_keys(picker(), u"1"_s);
+    leave_the_date();
+    QCOMPARE(picker()->accessibleDescription(), QString());
+}
+
+void TestDatePicker::backspace_takes_back_a_digit()
+{
+    start_in_the_year();
+    press_keys(picker(), u"2025-1"_s);
+    QCOMPARE(edit()->text(), u"2025-1-17"_s);
+    QTest::keyClick(picker(), Qt::Key_Backspace);
+    QCOMPARE(edit()->text(), u"2025-12-17"_s);
+    QCOMPARE(edit()->selectedText(), u"12"_s);
+    press_keys(picker(), u"3"_s);
+    leave_the_date();
+    QCOMPARE(picker()->date(), QDate(2025, 3, 17));
+}
+
+QTEST_MAIN(TestDatePicker)
+#include "test_date_picker.moc"

@@ -68,6 +68,9 @@ wineserver -k || true
 step "end to end under Wine"
 tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"
 
+step "the date typed through a real input method under Wine"
+tests/e2e/date_input_method_wine.sh "$build/bin/komorebi-memo.exe"
+
 step "zip and installer"
 scripts/windows/package.sh "$build"
 

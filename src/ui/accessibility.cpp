@@ -134,14 +134,17 @@ public:
     explicit TimeFieldInterface(TimeField* field)
         : SpinBoxText(field, field->editor()), m_number(number())
     {
-        // Qt tells of a change only after an arrow key or button; a number typed, pasted, cleared
-        // or stepped by an action is told here.
+        // Qt tells of a change only after an arrow key or button; a number typed, pasted or
+        // stepped by an action is told here. A number gone is no value to tell: the field then
+        // has none, and its text changes are told by its line edit.
         m_watch = QObject::connect(field->editor(), &QLineEdit::textChanged, field, [this] {
             const std::optional<int> now = number();
             if (now == m_number)
                 return;
             m_number = now;
-            QAccessibleValueChangeEvent event(object(), as_value(now));
+            if (!now)
+                return;
+            QAccessibleValueChangeEvent event(object(), *now);
             QAccessible::updateAccessibility(&event);
         });
     }
@@ -152,7 +155,9 @@ public:
     {
         switch (type) {
         case QAccessible::ValueInterface:
-            return static_cast<QAccessibleValueInterface*>(this);
+            // Text that holds no number has no value: a bridge would turn an empty one into 0,
+            // where without the interface a reader reads the text.
+            return number() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
         case QAccessible::EditableTextInterface:
             return static_cast<QAccessibleEditableTextInterface*>(this);
         default:

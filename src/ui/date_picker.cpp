@@ -2,6 +2,7 @@
 
 #include "report/date_reading.h"
 #include "report/gathering_rules.h"
+#include "ui/calendar_names.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -311,6 +312,10 @@ void DatePicker::mousePressEvent(QMouseEvent* event)
 {
     end_typing();
     const QDate before = date();
+    // The calendar is made for the first press that may open it, not with the window, and named
+    // before it is first shown, so a screen reader never meets it unnamed.
+    if (!findChild<QCalendarWidget*>())
+        name_calendar(calendarWidget());
     QDateEdit::mousePressEvent(event);
     // Found, not asked for: calendarWidget() would build the calendar for any press.
     if (auto* calendar = findChild<QCalendarWidget*>(); calendar && calendar->isVisible())

@@ -21,6 +21,8 @@ public:
     explicit DatePicker(QWidget* parent = nullptr);
 
     QValidator::State validate(QString& input, int& pos) const override;
+    // Digits half-typed into a part become it, or are refused: the date is then what it shows.
+    void finish_typing() { end_typing(); }
 
 signals:
     // A key, a paste or a commit was not taken; `problem` says why, in Japanese.

@@ -174,6 +174,12 @@ QString raw_value(const FormInput& input)
     return static_cast<QLineEdit*>(input.widget)->text();
 }
 
+void finish_input(const FormInput& input)
+{
+    if (input.kind == FieldKind::Date)
+        static_cast<DatePicker*>(input.widget)->finish_typing();
+}
+
 void reset_input(const FormInput& input)
 {
     switch (input.kind) {

@@ -19,5 +19,9 @@ QWidget* create_input(FieldKind kind, QWidget* parent);
 // What the input holds, before any gathering rule: texts untrimmed, the date as yyyy-MM-dd.
 QString raw_value(const FormInput& input);
 
+// What is being typed into the input ends, so that it holds what it shows (the date's half-typed
+// part becomes whole or is refused).
+void finish_input(const FormInput& input);
+
 // Back to the state of a new report: texts empty, no category, today's date, time fields "00".
 void reset_input(const FormInput& input);

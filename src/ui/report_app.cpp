@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTime>
@@ -268,21 +269,33 @@ ReportRecord ReportApp::gather_data() const
 
 std::optional<ReportRecord> ReportApp::gather_for_command()
 {
+    // A command may start with the focus still in the date (a screen reader presses a button
+    // without moving the focus): what is saved is what the date shows.
+    for (const FormInput& input : std::as_const(m_inputs))
+        finish_input(input);
     try {
         return gather_data();
-    } catch (const ReportError&) {
+    } catch (const ReportError& error) {
         // No box, but a sign: the cursor goes to the time field that needs correcting.
-        show_time_to_correct();
+        show_time_to_correct(error.description());
         return std::nullopt;
     }
 }
 
-void ReportApp::show_time_to_correct()
+void ReportApp::show_time_to_correct(const QString& reason)
 {
     for (QStringView key : {HOUR_KEY, MINUTE_KEY}) {
         auto* field = static_cast<TimeField*>(m_inputs.value(key.toString()).widget);
         if (read_time_number(field->typed_text()))
             continue;
+        // A screen reader reads the reason with the field as the focus lands, so it is set
+        // first; it holds until the text is next edited.
+        if (field->accessibleDescription().isEmpty()) {
+            connect(
+                field->editor(), &QLineEdit::textChanged, field,
+                [field] { field->setAccessibleDescription({}); }, Qt::SingleShotConnection);
+        }
+        field->setAccessibleDescription(reason);
         m_form_view->ensureWidgetVisible(field);
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();

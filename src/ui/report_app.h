@@ -41,7 +41,8 @@ private:
     void add_time_row(class QBoxLayout* row, QWidget* content);
     // The record, or nothing when gathering failed: the command then just ends.
     std::optional<ReportRecord> gather_for_command();
-    void show_time_to_correct();
+    // Focuses the first time field without a whole number, telling a screen reader the reason.
+    void show_time_to_correct(const QString& reason);
 
     QMap<QString, FormInput> m_inputs;
     QScrollArea* m_form_view = nullptr;

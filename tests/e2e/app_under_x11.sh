@@ -6,6 +6,7 @@
 # Usage: app_under_x11.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/private_display.sh"
+source "$(dirname "$0")/keyboard_session.sh"
 program=$1
 work=$(mktemp -d)
 xvfb_pid=
@@ -13,8 +14,7 @@ app_pid=
 cleanup()
 {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && ibus exit >/dev/null 2>&1 || true
-    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    stop_ibus
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
@@ -34,117 +34,11 @@ fail()
         echo "screen saved to ${TMPDIR:-/tmp}/app_under_x11-failure.xwd" >&2
     exit 1
 }
-# Waits until the focused window has this title. There is no window manager here to give a new
-# window the focus, as a person's desktop would; once the window is up, it is given the focus.
-wait_for_focus()
-{
-    local title=$1
-    local deadline=$((SECONDS + 30))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        local focused
-        focused=$(xdotool getwindowfocus 2>/dev/null) || true
-        [ -n "$focused" ] && [ "$(xdotool getwindowname "$focused" 2>/dev/null)" = "$title" ] &&
-            return 0
-        local shown
-        shown=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | tail -n1) || true
-        [ -n "$shown" ] && xdotool windowfocus "$shown" 2>/dev/null
-        sleep 0.2
-    done
-    fail "no window titled '$title' got the focus"
-}
-
-# Asks the window to close, as a window manager's close button does: WM_DELETE_WINDOW.
-close_window()
-{
-    python3 - "$1" <<'PYTHON'
-import ctypes, sys
-
-x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                           ctypes.c_void_p]
-x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-
-class ClientMessage(ctypes.Structure):
-    # XClientMessageEvent, padded to the size of an XEvent (24 longs).
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5), ("padding", ctypes.c_long * 12)]
-
-
-display = x11.XOpenDisplay(None)
-window = int(sys.argv[1])
-message = ClientMessage(type=33, window=window, format=32,
-                        message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
-message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-x11.XSendEvent(display, window, 0, 0, ctypes.byref(message))
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-PYTHON
-}
-
-# In the save dialog, once it has the focus: the proposed name selected, then replaced by the path,
-# pasted as staff paste a folder's path. Typed, it went through IBus, which is known to reorder keys
-# when the receiver is slow (the dialog's completer reads the folder at each key): twice, under load,
-# an error box came instead of the next one, most likely for a folder that a reordered path named.
-type_path()
-{
-    wait_for_focus '名前を付けて保存'
-    # It serves the text until the server ends, and then says so on stderr.
-    printf '%s' "$1" | xclip -selection clipboard 2>/dev/null
-    sleep 0.5
-    xdotool key ctrl+a
-    sleep 0.3
-    xdotool key ctrl+v
-    sleep 0.5
-    xdotool key Return
-}
-
 start_private_display "$work" || fail "no X server"
 
-# A real Japanese input method, as a care worker types: IBus with Anthy in hiragana mode, which
-# commits full-width digits for typed ones. Its settings and session stay in the work folder; its
-# engine is a program of the system's Python, so /usr/bin comes first.
-export PATH=/usr/bin:$PATH XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-eval "$(dbus-launch --sh-syntax)"
-gsettings set org.freedesktop.ibus.engine.anthy.common input-mode 0
-ibus-daemon --daemonize --xim --replace --panel=disable
-deadline=$((SECONDS + 30))
-# Setting the engine exits non-zero even when it worked; asking back tells.
-until ibus engine anthy >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = anthy ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "IBus did not take the Anthy engine"
-    sleep 0.5
-done
-# The program finds IBus by its address file, as its own configuration folder is elsewhere.
-ibus_address=$(find "$XDG_CONFIG_HOME/ibus/bus" -type f | head -n1)
-[ -n "$ibus_address" ] || fail "IBus wrote no address file"
-
-# Started in an empty folder with the C locale: Qt's own texts must still be Japanese.
-# Its home is a folder of its own, apart from IBus's, with every XDG folder at its default in it;
-# the save dialogs start there, and nothing but the saved files may be left there.
-home=$work/home
-mkdir "$home"
-(cd "$home" && exec env -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME \
-    -u XDG_STATE_HOME QT_QPA_PLATFORMTHEME= QT_IM_MODULE=ibus IBUS_ADDRESS_FILE="$ibus_address" \
-    LANG=C LC_ALL=C HOME="$home" "$program") >"$work/app.log" 2>&1 &
-app_pid=$!
-
-# Generous: a sanitizer build on a machine busy with other tests starts slowly.
-window=
-deadline=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --onlyvisible --class komorebi-memo 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "the window did not open"
-[ "$(xdotool getwindowname "$window")" = "事故報告書作成アプリ　こもれびメモ" ] || fail "title"
-geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
+# A real Japanese input method, in hiragana mode.
+start_ibus_anthy "$work"
+start_program "$work" "$program"
 
 # From the keyboard alone: the first Tab reaches the date, with its year selected, the next the
 # hour, whose text it selects; 2020 and 15 typed through the input method arrive as full-width

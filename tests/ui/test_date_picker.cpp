@@ -1,6 +1,7 @@
 // The date input as staff type into it: the input method's commits by either route, whole dates
 // typed from any part, and keys that would make no real date refused with a sign.
 #include "support/input_routes.h"
+#include "support/scripted_dialogs.h"
 #include "ui/app_setup.h"
 #include "ui/date_picker.h"
 #include "ui/report_app.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +31,7 @@ private slots:
     void no_real_date_is_refused_with_a_sign_data();
     void no_real_date_is_refused_with_a_sign();
     void backspace_takes_back_a_digit();
+    void a_command_saves_what_the_date_shows();
 
 private:
     DatePicker* picker() const
@@ -260,6 +263,25 @@ void TestDatePicker::backspace_takes_back_a_digit()
     press_keys(picker(), u"3"_s);
     leave_the_date();
     QCOMPARE(picker()->date(), QDate(2025, 3, 17));
+}
+
+// A button pressed with the focus still in the date, as a screen reader presses one: the half-typed
+// month is the month saved, and shown.
+void TestDatePicker::a_command_saves_what_the_date_shows()
+{
+    ScriptedDialogs dialogs;
+    dialogs.answers = {std::nullopt};
+    m_window = std::make_unique<ReportApp>(&dialogs);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    start_in_the_year();
+    press_keys(picker(), u"2025-1"_s);
+    m_window->findChild<QPushButton*>(u"CSVに保存"_s)->click();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QVERIFY2(dialogs.requests.first().proposed_name.contains(u"2025-01-17"_s),
+             qPrintable(dialogs.requests.first().proposed_name));
+    QCOMPARE(picker()->text(), u"2025-01-17"_s);
+    m_window.reset();
 }
 
 QTEST_MAIN(TestDatePicker)

@@ -1,0 +1,11 @@
+// What a screen reader hears of the date's calendar: its buttons and year in Japanese, the month it
+// shows and each day by its whole date.
+#pragma once
+
+class QCalendarWidget;
+
+// Names the month buttons, the year field and its button, the month button and the grid of days,
+// whose name follows the month shown; each day is named by its date and weekday, so that a day of
+// a neighbouring month, or one reached by a page key, is heard with its own month. Call it once
+// the calendar exists, before it is first shown.
+void name_calendar(QCalendarWidget* calendar);

@@ -16,6 +16,7 @@ build=$root/build-fuzz
 targets=(
     "fuzz_compose_time 9000"
     "fuzz_csv_row 4096"
+    "fuzz_date_rules 256"
     "fuzz_docx_text 4096"
 )
 

@@ -139,10 +139,10 @@ DateTyping::Stop DateTyping::step(State& state, QChar key, QString& problem) con
 
 DateTyping::Reading DateTyping::read(DatePart from, QStringView keys) const
 {
-    Reading reading{State{m_start, from, {}}, Stop::None, {}};
-    for (QChar key : keys) {
+    Reading reading{State{m_start, from, {}}, Stop::None, {}, 0};
+    for (; reading.at < keys.size(); ++reading.at) {
         State next = reading.state;
-        reading.stop = step(next, key, reading.problem);
+        reading.stop = step(next, keys[reading.at], reading.problem);
         if (reading.stop != Stop::None)
             return reading;
         reading.state = next;
@@ -156,10 +156,16 @@ bool DateTyping::type(QChar key)
         return false;
     const QString keys = m_keys + key;
     Reading reading = read(m_start_part, keys);
-    if (reading.stop == Stop::NoRoom && m_start_part != DatePart::Year) {
-        // More digits than the parts from here can hold: a whole date, read from the year.
+    // Read from the year instead: keys that overflow the day, or that make no real date before
+    // four digits are in and could begin a year (1999 or 2000 typed from the month). Keys that
+    // made a month and a day first (1232) stay refused, never taken for a year.
+    const bool year_first = keys[0] == u'1' || keys[0] == u'2';
+    if (m_start_part != DatePart::Year &&
+        (reading.stop == Stop::NoRoom ||
+         (reading.stop == Stop::Refused && reading.at < 3 && year_first))) {
         Reading whole = read(DatePart::Year, keys);
-        if (whole.stop == Stop::None || whole.stop == Stop::Refused)
+        if (whole.stop == Stop::None ||
+            (reading.stop == Stop::NoRoom && whole.stop == Stop::Refused))
             reading = whole;
     }
     if (reading.stop != Stop::None) {

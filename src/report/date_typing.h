@@ -72,6 +72,8 @@ private:
         State state;
         Stop stop = Stop::None;
         QString problem;
+        // The key the reading stopped at.
+        qsizetype at = 0;
     };
 
     Reading read(DatePart from, QStringView keys) const;

@@ -114,6 +114,12 @@ void TestDateRules::typed_data()
     QTest::addRow("whole date from the month") << today << M << u"2025-03-07"_s << whole << false;
     QTest::addRow("whole date from the day") << today << D << u"2025-03-07"_s << whole << false;
     QTest::addRow("eight digits from the day") << today << D << u"20250307"_s << whole << false;
+    QTest::addRow("2000s from the month")
+        << today << M << u"2000-01-01"_s << QDate(2000, 1, 1) << false;
+    QTest::addRow("1900s from the month")
+        << today << M << u"1999/5/1"_s << QDate(1999, 5, 1) << false;
+    QTest::addRow("1900s from the day")
+        << today << D << u"19990501"_s << QDate(1999, 5, 1) << false;
     QTest::addRow("the month alone") << today << M << u"11"_s << QDate(2026, 11, 17) << false;
     QTest::addRow("month and day") << today << M << u"1220"_s << QDate(2026, 12, 20) << false;
     QTest::addRow("a separator moves on") << today << M << u"-5"_s << QDate(2026, 12, 5) << false;
@@ -130,6 +136,10 @@ void TestDateRules::typed_data()
     QTest::addRow("31 April") << today << Y << u"2025-04-31"_s << QDate(2025, 4, 17) << true;
     QTest::addRow("month 13") << today << Y << u"2025-13-01"_s << QDate(2025, 12, 17) << true;
     QTest::addRow("month 00") << today << Y << u"2025-00-10"_s << QDate(2025, 12, 17) << true;
+    QTest::addRow("31 April from the month")
+        << today << M << u"431"_s << QDate(2026, 4, 17) << true;
+    QTest::addRow("a month and day 32, never a year")
+        << today << M << u"1232"_s << QDate(2026, 12, 17) << true;
     QTest::addRow("day 00") << today << D << u"00"_s << today << true;
     QTest::addRow("month 0 at the end") << today << M << u"0"_s << today << true;
     QTest::addRow("year 0000") << today << Y << u"0000"_s << today << true;

@@ -62,6 +62,29 @@ bool is_input_frame(QStyle::PrimitiveElement element, const QStyleOptionFrame& f
     }
 }
 
+// The outline that Fusion draws around a focused entry: the highlight, darkened and kept from
+// getting light.
+QColor focus_outline(const QPalette& palette)
+{
+    QColor outline = palette.color(QPalette::Highlight).darker(125);
+    if (outline.value() > 160)
+        outline.setHsl(outline.hue(), outline.saturation(), 160);
+    return outline;
+}
+
+// A text area's frame in the focus colour: one line on the outermost pixels of `rect`, the same
+// square frame as unfocused, so only its colour changes.
+void draw_focused_text_area_frame(QPainter* painter, const QRect& rect, const QPalette& palette)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    // One logical pixel wide, as Fusion draws the frame unfocused.
+    painter->setPen(QPen(focus_outline(palette), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
 // The field of the entry inside a spin box (the time fields, the date) or an editable drop-down:
 // it has no frame, and its parent has painted the same field around and beneath it, with the line
 // between the field and the arrows right beside it. The entry's area, rounded out to device
@@ -84,6 +107,16 @@ void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
                                QPainter* painter, const QWidget* widget) const
 {
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    // A text area's frame is Fusion's plain one, which has no focused look of its own.
+    const bool focused_text_area = element == PE_Frame && frame && widget &&
+                                   (frame->state & State_HasFocus) &&
+                                   is_input_frame(element, *frame, widget);
+    const auto draw = [&](const QStyleOptionFrame& on) {
+        if (focused_text_area)
+            draw_focused_text_area_frame(painter, on.rect, on.palette);
+        else
+            QProxyStyle::drawPrimitive(element, &on, painter, widget);
+    };
     // On the widget itself only: Fusion draws a spin box or a drop-down (the date too) into a
     // pixmap of its own, which is then scaled onto the widget, so its pixels are not the screen's.
     if (frame && widget && painter->device() == widget && at_fractional_scale(painter)) {
@@ -93,10 +126,28 @@ void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
             draw_on_device_pixels(painter, frame->rect, [&](const QRect& area) {
                 QStyleOptionFrame on_pixels = *frame;
                 on_pixels.rect = area;
-                QProxyStyle::drawPrimitive(element, &on_pixels, painter, widget);
+                draw(on_pixels);
             });
             return;
         }
     }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (focused_text_area)
+        draw(*frame);
+    else
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void FrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                    QPainter* painter, const QWidget* widget) const
+{
+    // Fusion outlines a focused drop-down in the focus colour only while the window marks a
+    // keyboard move; focused by a click, it would look as if it were not.
+    if (control == CC_ComboBox && (option->state & State_HasFocus)) {
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            QStyleOptionComboBox marked = *combo;
+            marked.state |= State_KeyboardFocusChange;
+            return QProxyStyle::drawComplexControl(control, &marked, painter, widget);
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }

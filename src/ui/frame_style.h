@@ -10,6 +10,10 @@
 // are drawn with the painter on device pixels instead, each line on the outermost pixels of the
 // widget's own area, and the entry inside a spin box or a date leaves the line beside it to the
 // input around it. At a whole scale (100 %, 200 %) Fusion draws everything itself.
+//
+// A focused input's frame takes the focus colour, as Fusion gives an entry's and a spin box's at
+// once: here also a text area's, which Fusion leaves grey, and a drop-down's after a click, which
+// Fusion marks only after a key moved the focus.
 class FrameStyle : public QProxyStyle
 {
 public:
@@ -17,4 +21,6 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
 };

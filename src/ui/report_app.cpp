@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -66,8 +67,24 @@ QLabel* make_label(QStringView text, QWidget* parent)
     return label;
 }
 
+// The least scrolling of the bar that shows the span [first, last] of the content in the `length`
+// that the bar shows; a span longer than that shows its first end, or its last where told.
+void scroll_to_show(QScrollBar* bar, int first, int last, int length, bool keep_last = false)
+{
+    int value = bar->value();
+    if (last >= value + length)
+        value = last - length + 1;
+    if (first < value)
+        value = first;
+    if (keep_last && last >= value + length)
+        value = last - length + 1;
+    bar->setValue(value);
+}
+
 // Scrolls the view the least that shows the whole input holding `focused` (the input itself or a
-// part of it). ensureWidgetVisible() would show only a text input's cursor.
+// part of it). ensureWidgetVisible() would show only a text input's cursor. In a window narrower
+// than the form, an input wider than the view shows its start, where typed text begins, but for a
+// drop-down or the date, which show their right end, where the arrow is.
 void show_whole(QScrollArea* view, QWidget* focused)
 {
     QWidget* content = view->widget();
@@ -77,12 +94,11 @@ void show_whole(QScrollArea* view, QWidget* focused)
     while (input->parentWidget() != content)
         input = input->parentWidget();
     const QRect box(input->pos(), input->size());
-    QScrollBar* bar = view->verticalScrollBar();
-    const int height = view->viewport()->height();
-    if (box.bottom() >= bar->value() + height)
-        bar->setValue(box.bottom() - height + 1);
-    if (box.top() < bar->value())
-        bar->setValue(box.top());
+    const QSize shown = view->viewport()->size();
+    scroll_to_show(view->verticalScrollBar(), box.top(), box.bottom(), shown.height());
+    const bool has_arrow =
+        qobject_cast<QComboBox*>(input) || qobject_cast<QAbstractSpinBox*>(input);
+    scroll_to_show(view->horizontalScrollBar(), box.left(), box.right(), shown.width(), has_arrow);
 }
 
 QHBoxLayout* make_row()
@@ -128,7 +144,8 @@ void ReportApp::build_form()
     m_form_view = new QScrollArea(form_area);
     m_form_view->setFrameShape(QFrame::NoFrame);
     m_form_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_form_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // In a window narrower than the form, the form keeps its width and scrolls across.
+    m_form_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The content keeps its natural size: never stretched to the view, never squeezed into it.
     m_form_view->setWidgetResizable(false);
     m_form_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);

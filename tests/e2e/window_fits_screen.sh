@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program opening on the screens of small laptops, under a real window manager (openbox)
 # with a taskbar that reserves its strip: the window's frame lies inside the free area and the three
-# buttons show above the bar; where the window fits, it opens at exactly 800 x 720. The Linux build
+# buttons show above the bar; where the window fits, it opens at exactly 800 x 720. Made narrower
+# than the form, the window scrolls the form across by a horizontal scroll bar. The Linux build
 # is scaled by QT_SCALE_FACTOR; the Windows one, run from its portable zip in a fresh Wine prefix, by
 # the DPI that Windows keeps for the user. The Windows one also opens with apps set to dark, and
 # must look as it does in the light setting.
@@ -104,11 +105,73 @@ check_screen()
     stop_all
 }
 
+# A window made 420 x 400 on a roomy screen, narrower than the form. At first the form shows its
+# left end, the labels' green column at the left edge of the form area; the handle of the
+# horizontal scroll bar at the foot of the form area, dragged to the right, takes that column out
+# of view. Without the bar, the press and the drag land on a label and nothing moves.
+label_green=E8F5E9
+# The labels' green in the strip along the left edge of the form area ($2 = its height), in the
+# window at $1 = "x y": what colour_regions.py says of it goes to the work folder's "strip".
+labels_at_left()
+{
+    local x y
+    read -r x y <<<"$1"
+    xwd -root -silent >"$work/screen.xwd"
+    "$here/colour_regions.py" "$label_green" $((x + 16)) $((y + 16)) 12 "$2" \
+        <"$work/screen.xwd" >"$work/strip"
+    [ "$(cut -d' ' -f1 "$work/strip")" != 0 ]
+}
+not() { ! "$@"; }
+sized() { [ "$(client_geometry "$1" | awk '{print $3 "x" $4}')" = "$2" ]; }
+check_narrow()
+{
+    case_name="420x400 on 1920x1080 at 100 %"
+    start_private_display "$work" 1920x1080 || fail "no X server"
+    pids+=("$xvfb_pid")
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_until wm_running || fail "openbox did not start"
+    start_program 1
+    wait_until xdotool search --onlyvisible --name "^$title\$" >"$work/window" ||
+        fail "the window did not open"
+    local window x y _ top
+    window=$(head -n1 "$work/window")
+    wait_until framed "$window" || fail "openbox did not frame the window"
+    wait_until settled "$window" || fail "the window kept changing its geometry"
+    xdotool windowsize "$window" 420 400
+    wait_until sized "$window" 420x400 || fail "the window stayed $(client_geometry "$window")"
+    wait_until settled "$window" || fail "the window kept changing its geometry"
+    read -r x y _ < <(client_geometry "$window")
+    # The form area ends 24 px above the buttons' top; the bar's handle starts past its arrow.
+    wait_until buttons_drawn 1080 || fail "not three buttons: $(cat "$work/regions")"
+    read -r _ top _ <"$work/regions"
+    local form_height=$((top - 24 - y - 16)) bar_x=$((x + 16 + 40)) bar_y=$((top - 24 - 7))
+    wait_until labels_at_left "$x $y" "$form_height" ||
+        fail "no labels at the form's left edge: $(cat "$work/strip")"
+    # Before and after, for a look with KEEP_WORK.
+    cp "$work/screen.xwd" "$work/narrow_before.xwd"
+    xdotool mousemove "$bar_x" "$bar_y" mousedown 1
+    local step
+    for step in 1 2 3 4 5 6; do
+        sleep 0.1
+        xdotool mousemove $((bar_x + 50 * step)) "$bar_y"
+    done
+    xdotool mouseup 1
+    wait_until not labels_at_left "$x $y" "$form_height" ||
+        fail "dragging at $bar_x,$bar_y left the labels in view: no horizontal scroll bar" \
+            "at the foot of the form (window $(client_geometry "$window"))"
+    mv "$work/screen.xwd" "$work/narrow_after.xwd"
+    echo "$case_name: the form scrolls across, window $(client_geometry "$window")"
+    stop_all
+}
+
 check_screen "1920x1080 at 150 %" 1920x1080 48 1.5
+check_screen "1366x768 at 175 %" 1366x768 40 1.75
 check_screen "1366x768 at 100 %" 1366x768 40 1
 check_screen "1920x1080 at 100 %" 1920x1080 48 1 800x720
 light_shot=$shot
-[ -z "$wine_mode" ] && { echo "3 passed, 0 failed"; exit 0; }
+check_narrow
+[ -z "$wine_mode" ] && { echo "5 passed, 0 failed"; exit 0; }
 
 apps_use_light_theme=0
 check_screen "1920x1080 at 100 %, apps dark" 1920x1080 48 1 800x720
@@ -120,4 +183,4 @@ same=$("$here/same_pixels.py" "$light_shot.xwd" "$light_x" "$light_y" "$shot.xwd
 echo "$case_name: $same % of the window as in the light setting"
 awk -v same="$same" 'BEGIN { exit !(same >= 99.5) }' ||
     fail "only $same % of the window looks as it does in the light setting"
-echo "4 passed, 0 failed"
+echo "6 passed, 0 failed"

@@ -67,6 +67,7 @@ private slots:
     void no_minimum_size_data();
     void no_minimum_size();
     void content_keeps_natural_width();
+    void narrow_window_scrolls_across();
     void labels_whole_data();
     void labels_whole();
     void colours_as_rendered_data();
@@ -226,8 +227,10 @@ void TestReportWindow::scroll_range_is_content_height()
 void TestReportWindow::no_minimum_size_data()
 {
     QTest::addColumn<QSize>("size");
-    // Room for the bar's own height between the margins and the spacing, and 2 px of form.
-    QTest::addRow("tiny") << QSize(120, 80);
+    // Room for the bar's own height between the margins and the spacing, and 2 px of form; a
+    // window narrower than the form also gives the height of the form's horizontal scroll bar.
+    const int across = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QTest::addRow("tiny") << QSize(120, 80 + across);
     QTest::addRow("low") << QSize(800, 120);
     QTest::addRow("narrow") << QSize(160, 500);
 }
@@ -282,6 +285,61 @@ void TestReportWindow::content_keeps_natural_width()
     m_window->resize(400, 720);
     QTRY_VERIFY(view->viewport()->width() < natural);
     QCOMPARE(content->width(), natural);
+}
+
+// A window narrower than the form: the form keeps its width and scrolls across, every input drawn
+// inside the view, beside the bars, and the focus brings the input it lands in across into view.
+void TestReportWindow::narrow_window_scrolls_across()
+{
+    ReportApp& w = *m_window;
+    QScrollArea* view = w.form_view();
+    const QWidget* content = view->widget();
+    const QWidget* viewport = view->viewport();
+    QScrollBar* across = view->horizontalScrollBar();
+    QScrollBar* down = view->verticalScrollBar();
+    const int natural = content->width();
+    w.resize(420, 400);
+    QTRY_VERIFY(across->isVisible());
+    QCOMPARE(content->width(), natural);
+    QVERIFY(down->isVisible());
+    QCOMPARE(across->maximum() + across->pageStep(), natural);
+    // The view's children are drawn inside the viewport only, and it stands left of the vertical
+    // bar and above the horizontal one.
+    const QRect shown = rect_in(viewport, view);
+    QVERIFY(shown.right() < rect_in(down, view).left());
+    QVERIFY(shown.bottom() < rect_in(across, view).top());
+
+    // Scrolled to the right end, every input ends inside the view.
+    across->setValue(across->maximum());
+    for (const QWidget* input : field_inputs(w)) {
+        const QRect box = rect_in(input, viewport);
+        QVERIFY2(box.right() >= 0 && box.right() < viewport->width(),
+                 qPrintable(input->objectName()));
+    }
+
+    // Focus that lands in an input scrolls across to it: back left to the hour, whose field is
+    // narrow, and right to the category's arrow at the end of an input wider than the view.
+    QWidget* hour = w.inputs().value(u"incident_time_hour"_s).widget;
+    hour->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(rect_in(hour, viewport).left() >= 0);
+    QVERIFY(rect_in(hour, viewport).right() < viewport->width());
+    across->setValue(0);
+    QWidget* category = w.inputs().value(u"category"_s).widget;
+    QVERIFY(category->width() > viewport->width());
+    category->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(rect_in(category, viewport).right(), viewport->width() - 1);
+    // A text area wider than the view shows its start, where the typed text begins.
+    QWidget* timeline = w.inputs().value(u"timeline"_s).widget;
+    QVERIFY(timeline->width() > viewport->width());
+    timeline->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(rect_in(timeline, viewport).left(), 0);
+
+    // The bar's buttons keep their labels whole.
+    for (QStringView text : {u"CSVに保存", u"Word報告書出力", u"クリア"}) {
+        const QPushButton* each = button(w, text);
+        QVERIFY(each->width() >= each->fontMetrics().horizontalAdvance(each->text()));
+        QVERIFY(w.rect().contains(rect_in(each, &w)));
+    }
 }
 
 void TestReportWindow::labels_whole_data()

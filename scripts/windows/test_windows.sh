@@ -68,11 +68,11 @@ wineserver -k || true
 step "end to end under Wine"
 tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"
 
-step "the date typed through a real input method under Wine"
-tests/e2e/date_input_method_wine.sh "$build/bin/komorebi-memo.exe"
-
 step "zip and installer"
 scripts/windows/package.sh "$build"
+
+step "the date typed through a real input method under Wine, from the zip"
+tests/e2e/date_input_method_wine.sh "$build"/komorebi-memo-*-win64.zip
 
 step "manifest and version resource of the program"
 tests/packaging/exe_resources.sh "$build"

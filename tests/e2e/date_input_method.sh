@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The date typed through a real Japanese input method, IBus with Anthy, as staff type it: in
-# hiragana mode, digits and hyphens composed and committed, and a date in words converted and
-# committed; then both again in full-width alphanumeric mode, where each key commits at once. Each
-# report is saved through the file dialog and its CSV row read back: its date must be the one typed,
-# whatever characters the input method committed. Before each, the form is cleared, which sets
-# today's date, so that each case has a date to change.
+# The date typed through a real Japanese input method, IBus with Anthy, as staff type it (the cases
+# are type_dates, in keyboard_session.sh): in hiragana mode, digits and hyphens composed and
+# committed, and a date in words converted and committed; then both again in full-width alphanumeric
+# mode, where each key commits at once. Each report is saved through the file dialog and its CSV row
+# read back: its date must be the one typed, whatever characters the input method committed. Before
+# each, the form is cleared, which sets today's date, so that each case has a date to change.
 # Usage: date_input_method.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/private_display.sh"
@@ -38,8 +38,8 @@ fail()
     exit 1
 }
 
-typed=2025-03-07
-[ "$(date +%F)" != "$typed" ] || fail "today is $typed: clearing the form would not change the date"
+[ "$(date +%F)" != "$typed_date" ] ||
+    fail "today is $typed_date: clearing the form would not change the date"
 
 start_private_display "$work" || fail "no X server"
 start_ibus_anthy "$work"
@@ -49,17 +49,16 @@ wait_for_focus "事故報告書作成アプリ　こもれびメモ"
 sleep 0.5
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-slowly() { xdotool type --delay 100 "$1"; sleep 0.3; }
-key() { xdotool key "$1"; sleep 0.5; }
 # Clear sets today's date and leaves the focus on its button, the last of the form: Tab goes round
 # to the date, with its year selected.
-clear_form()
+new_date()
 {
     click 760 698
     key Tab
 }
 # Saves the report to the log and reads back the row it appended.
 rows=1
+row=
 save_row()
 {
     click 40 698
@@ -71,14 +70,38 @@ save_row()
     [ -n "$row" ] || fail "the save appended no row to the log (it holds $((rows - 1)))"
 }
 column() { cut -d, -f"$1" <<<"$row"; }
+# A name converted from romaji shows that the input method's conversions reach the program at all;
+# a word in the place, that the full-width mode took. Both are checked in the row saved with the
+# date.
+prove_route()
+{
+    if [ "$1" = hiragana ]; then
+        click 450 110
+        slowly yamada
+        key space
+        key Return
+        save_row
+        [ "$(column 3)" = "山田" ] ||
+            fail "the name typed as yamada was saved as '$(column 3)' (row: $row)"
+    else
+        click 450 147
+        slowly room
+        save_row
+        [ "$(column 4)" = "ｒｏｏｍ" ] ||
+            fail "Anthy is not in full-width alphanumeric mode: room was saved as '$(column 4)'" \
+                "(row: $row)"
+    fi
+}
 passed=0
 failed=0
-# check_date CASE: the saved row's date against the date typed.
+# check_date CASE: the date of the row prove_route has just saved, or else of a new one, against the
+# date typed.
 check_date()
 {
+    [ -n "$row" ] || save_row
     local date
     date=$(column 1)
-    if [ "$date" = "$typed" ]; then
+    if [ "$date" = "$typed_date" ]; then
         echo "PASS: $1"
         passed=$((passed + 1))
     else
@@ -86,55 +109,10 @@ check_date()
         save_screen "case$((passed + failed + 1))"
         failed=$((failed + 1))
     fi
+    row=
 }
 
-# Hiragana mode. The first Tab reaches the date; the digits and hyphens are composed as
-# ２０２５ー０３ー０７ and committed by Return. A name typed into an entry and converted shows that
-# the input method's conversions reach the program at all.
-echo "hiragana: $typed typed into the date, then a name converted"
-key Tab
-slowly "$typed"
-key Return
-click 450 110
-slowly yamada
-key space
-key Return
-save_row
-[ "$(column 3)" = "山田" ] || fail "the name typed as yamada was saved as '$(column 3)' (row: $row)"
-check_date "hiragana, $typed composed and committed"
-
-# Anthy converts the date in words to ２０２５年3月7日, its year in full-width digits.
-echo "hiragana: the date in words, converted"
-clear_form
-slowly 2025nen3gatu7niti
-key space
-key Return
-save_row
-check_date "hiragana, 2025nen3gatu7niti converted and committed"
-
-# Full-width alphanumeric mode, reached as a person reaches it, by Anthy's key that goes round its
-# input modes (hiragana, katakana, half-width katakana, Latin, full-width Latin); its setting is read
-# only when the engine starts. A word typed into the place shows that the mode took.
-echo "full-width alphanumeric: $typed typed into the date, then a word into the place"
-clear_form
-for _ in 1 2 3 4; do key ctrl+comma; done
-slowly "$typed"
-key Return
-click 450 147
-slowly room
-save_row
-[ "$(column 4)" = "ｒｏｏｍ" ] ||
-    fail "Anthy is not in full-width alphanumeric mode: room was saved as '$(column 4)' (row: $row)"
-check_date "full-width alphanumeric, $typed"
-
-echo "full-width alphanumeric: the date in words"
-clear_form
-slowly 2025nen3gatu7niti
-key space
-key Return
-save_row
-check_date "full-width alphanumeric, 2025nen3gatu7niti"
-
+type_dates
 kill -0 "$app_pid" || fail "the program ended on its own"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -129,3 +129,43 @@ start_program()
     geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
     [ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
 }
+
+# A key, or a text typed key by key, given the time to go through IBus and the program.
+key() { xdotool key "$1"; sleep 0.5; }
+slowly() { xdotool type --delay 100 "$1"; sleep 0.3; }
+
+# type_dates: 2025-03-07 typed into the date through Anthy, as staff type it. In hiragana mode the
+# digits and hyphens are composed as ２０２５ー０３ー０７ and committed by Return, and the date in
+# words is converted by Space to ２０２５年3月7日 and committed; then both again in full-width
+# alphanumeric mode, where each key commits at once. That mode is reached as a person reaches it, by
+# Anthy's key that goes round its input modes (hiragana, katakana, half-width katakana, Latin,
+# full-width Latin): its setting is read only when the engine starts. The caller defines:
+#   new_date          gives the date a value other than typed_date, and leaves the focus in the date
+#                     with its year selected
+#   prove_route MODE  after the first date of each mode (hiragana, full-width alphanumeric), types
+#                     a word into another input and checks what arrived: that the input method
+#                     reaches the program at all, and in that mode
+#   check_date CASE   reads the date back and counts the case passed or failed
+typed_date=2025-03-07
+type_dates()
+{
+    local mode
+    for mode in hiragana 'full-width alphanumeric'; do
+        echo "$mode: $typed_date typed into the date"
+        new_date
+        if [ "$mode" != hiragana ]; then
+            for _ in 1 2 3 4; do key ctrl+comma; done
+        fi
+        slowly "$typed_date"
+        key Return
+        prove_route "$mode"
+        check_date "$mode, $typed_date"
+
+        echo "$mode: the date in words"
+        new_date
+        slowly 2025nen3gatu7niti
+        key space
+        key Return
+        check_date "$mode, 2025nen3gatu7niti"
+    done
+}

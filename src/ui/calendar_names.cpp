@@ -263,10 +263,12 @@ private:
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 
-QAccessibleInterface* make_grid(const QString& class_name, QObject* object)
+// Known by the mark name_calendar sets, not by its class, whose name differs between Qt versions
+// (QCalendarView, QtPrivate::QCalendarView).
+QAccessibleInterface* make_grid(const QString&, QObject* object)
 {
     auto* view = qobject_cast<QTableView*>(object);
-    if (class_name == "QCalendarView"_L1 && view && view->property(named_grid).toBool())
+    if (view && view->property(named_grid).toBool())
         return new DayGrid(view);
     return nullptr;
 }

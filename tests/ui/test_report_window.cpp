@@ -309,9 +309,12 @@ void TestReportWindow::narrow_window_scrolls_across()
     QVERIFY(shown.right() < rect_in(down, view).left());
     QVERIFY(shown.bottom() < rect_in(across, view).top());
 
-    // Scrolled to the right end, every input ends inside the view.
+    // Scrolled to the right end, every input that fills its row ends inside the view. (The time
+    // fields stand at the row's left, out of view there where the labels are wide.)
     across->setValue(across->maximum());
     for (const QWidget* input : field_inputs(w)) {
+        if (input->objectName().startsWith(u"incident_time_"))
+            continue;
         const QRect box = rect_in(input, viewport);
         QVERIFY2(box.right() >= 0 && box.right() < viewport->width(),
                  qPrintable(input->objectName()));

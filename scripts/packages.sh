@@ -9,9 +9,10 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-uti
     libxdamage-dev valgrind at-spi2-core python3-pyatspi
     lintian desktop-file-utils dpkg-dev appstream)
 # The Windows build, made here and run under Wine; fonts-wine draws Wine's own dialogs, and 7-Zip
-# lists what an installer holds.
+# lists what an installer holds; wixl and msitools make the per-machine MSI, osslsigncode signs, and
+# pefile reads what a PE file imports and how it is hardened.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine nsis
-    ninja-build dpkg-dev xz-utils zip unzip p7zip-full)
+    ninja-build dpkg-dev xz-utils zip unzip p7zip-full msitools wixl osslsigncode python3-pefile)
 
 ensure_packages()
 {

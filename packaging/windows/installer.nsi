@@ -2,7 +2,7 @@
 ; in place of the installed version, and an uninstaller that takes away exactly what was put in
 ; place. Built by scripts/windows/make_installer.sh, which passes VERSION, FILES_DIR (the portable
 ; folder), FILES_NSH (its file list as the two macros INSTALL_FILES and UNINSTALL_FILES), SIZE_KB
-; and OUT_FILE.
+; and OUT_FILE, and SIGN_COMMAND when the files are signed.
 Unicode true
 ; A 64-bit installer: the program is 64-bit anyway, and a 64-bit-only Wine can run it too.
 Target amd64-unicode
@@ -11,6 +11,11 @@ ManifestDPIAware true
 
 !ifndef VERSION | FILES_DIR | FILES_NSH | SIZE_KB | OUT_FILE
     !error "VERSION, FILES_DIR, FILES_NSH, SIZE_KB and OUT_FILE must be defined"
+!endif
+; A signed build signs the uninstaller too, before it goes into the installer: SIGN_COMMAND is
+; defined only then.
+!ifdef SIGN_COMMAND
+    !uninstfinalize '"${SIGN_COMMAND}" "%1"' = 0
 !endif
 !include "${FILES_NSH}"
 !include "MUI2.nsh"

@@ -39,9 +39,16 @@ files_nsh=$work/files.nsh
     echo '!macroend'
 } >"$files_nsh"
 size_kb=$(du -sk "$stage" | cut -f1)
+# With a certificate given, the uninstaller that the installer writes is signed like the rest.
+sign_define=()
+sign_status=0
+"$here/sign.sh" --enabled || sign_status=$?
+[ "$sign_status" -le 1 ] || die "the signing certificate is not given in full"
+[ "$sign_status" = 1 ] || sign_define=(-DSIGN_COMMAND="$here/sign.sh")
 
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES_DIR="$stage" -DFILES_NSH="$files_nsh" \
-    -DSIZE_KB="$size_kb" -DOUT_FILE="$setup_file" "$root/packaging/windows/installer.nsi" \
+    -DSIZE_KB="$size_kb" -DOUT_FILE="$setup_file" "${sign_define[@]}" \
+    "$root/packaging/windows/installer.nsi" \
     >"$work/makensis.log" 2>&1 || {
     cat "$work/makensis.log" >&2
     die "makensis failed"

@@ -123,13 +123,20 @@ python3 "$here/licences.py" notices --manifest "$manifest" \
     --sources "$win_prefix/licences" --prefix "$win_prefix" --out "$stage/licenses" \
     --own-licence "$root/LICENSE" --version "$version" || die "no licence notices"
 say "staged $(find "$stage" -type f | wc -l) files, $(du -sh "$stage" | cut -f1)"
+# Signed (when a certificate is given) once stripped, so the zip and the installers carry them so.
+find "$stage" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0 | sort -z |
+    xargs -0 "$here/sign.sh" || die "the program files could not be signed"
 
 say "zip: $zip_file"
 (cd "$work" && zip -q -r -9 -X "$zip_file" "$name")
 
 say "installer: $setup_file"
 "$here/make_installer.sh" "$stage" "$version" "$setup_file" || die "no installer was made"
+"$here/sign.sh" "$setup_file" || die "the installer could not be signed"
+"$here/make_msi.sh" "$stage" "$version" "$build/$name.msi" || die "no MSI was made"
 [ -s "$zip_file" ] || die "no zip was written"
 [ -s "$setup_file" ] || die "no installer was written"
+[ -s "$build/$name.msi" ] || die "no MSI was written"
+"$here/sign.sh" "$build/$name.msi" || die "the MSI could not be signed"
 say "done in $((SECONDS - started)) s: $(du -h "$zip_file" | cut -f1) zip," \
-    "$(du -h "$setup_file" | cut -f1) installer"
+    "$(du -h "$setup_file" | cut -f1) installer, $(du -h "$build/$name.msi" | cut -f1) MSI"

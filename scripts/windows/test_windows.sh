@@ -77,8 +77,14 @@ tests/e2e/date_input_method_wine.sh "$build"/komorebi-memo-*-win64.zip
 step "manifest and version resource of the program"
 tests/packaging/exe_resources.sh "$build"
 
+step "hardening of the shipped program files, and every DLL they import shipped or Windows' own"
+tests/packaging/pe_hardening.sh "$build"
+
 step "licences and notices in the zip and the installer"
 tests/packaging/licences_windows.sh "$build"
+
+step "signed with a throwaway certificate: every program file, the installers, the uninstaller"
+tests/packaging/signing.sh "$build"
 
 step "a newer release of the same source, $newer_version, built and packed for the update test"
 newer_build=$build/newer-release
@@ -95,6 +101,9 @@ scripts/windows/package.sh "$newer_build" >"$build/newer-package.log" ||
 
 step "installer in a fresh Wine prefix, then the update to $newer_version over an older release"
 tests/packaging/install_windows.sh "$build" "$newer_build"
+
+step "the per-machine MSI in a fresh Wine prefix: install, major upgrade, downgrade refused, removal"
+tests/packaging/install_msi.sh "$build" "$newer_build"
 
 step "start-up probe under Wine, once: it gives a figure (bench.sh judges the timing)"
 probe=$root/build/bin/bench_outside_probe

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The per-machine Windows Installer package of a staged portable folder, from
+# packaging/windows/komorebi-memo.wxs. Usage: make_msi.sh STAGE VERSION OUT_FILE
+# (package.sh makes the stage; the MSI test makes an older release's from it).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+[ $# -eq 3 ] || { echo "usage: $0 STAGE VERSION OUT_FILE" >&2; exit 2; }
+stage=$(cd "$1" && pwd)
+version=$2
+out_file=$(realpath -m "$3")
+die() { echo "make_msi: ERROR: $*" >&2; exit 1; }
+for tool in wixl msibuild msiinfo python3; do
+    command -v "$tool" >/dev/null || die "$tool missing (wixl, msitools)"
+done
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || die "version $version is not MAJOR.MINOR.PATCH"
+[ -f "$stage/komorebi-memo.exe" ] || die "no komorebi-memo.exe in $stage"
+wxs=$root/packaging/windows/komorebi-memo.wxs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# What Settings > Apps, the Start menu and a refused downgrade show.
+product_name=こもれびメモ
+shortcut_name=こもれびメモ
+downgrade_message=こもれびメモの新しいバージョンがすでにインストールされています。古いバージョンをインストールするには、先に新しいバージョンをアンインストールしてください。
+
+upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$wxs")
+[ -n "$upgrade_code" ] || die "no UpgradeCode in $wxs"
+# Each version its own ProductCode, the same at every build of it; the package code (one per
+# distinct package) follows the files too, so an older release made again with other files is not
+# taken for the same package.
+read -r product_code package_code < <(python3 - "$upgrade_code" "$version" "$stage" <<'EOF'
+import hashlib, os, sys, uuid
+upgrade, version, stage = uuid.UUID(sys.argv[1]), sys.argv[2], sys.argv[3]
+files = hashlib.sha256()
+for top, dirs, names in sorted(os.walk(stage)):
+    dirs.sort()
+    for name in sorted(names):
+        path = os.path.join(top, name)
+        files.update(os.path.relpath(path, stage).encode() + b"\0")
+        with open(path, "rb") as f:
+            files.update(hashlib.sha256(f.read()).digest())
+code = lambda text: "{%s}" % str(uuid.uuid5(upgrade, text)).upper()
+print(code("product " + version), code("package " + version + " " + files.hexdigest()))
+EOF
+)
+
+# Every staged file but the program (the .wxs holds it, with its shortcut), each its own component,
+# whose GUID wixl derives from the file's path: the same file keeps its component across versions.
+id_of() { printf '%s%s' "$1" "$(printf '%s' "$2" | md5sum | cut -c1-24)"; }
+files_wxs=$work/files.wxs
+: >"$work/refs.wxs"
+emit_dir() # relative dir (. for the top), indent
+{
+    local dir=$1 indent=$2 file sub
+    (cd "$stage/$dir" && find . -maxdepth 1 -type f ! -path ./komorebi-memo.exe -printf '%P\n' |
+        LC_ALL=C sort) | while read -r file; do
+        local rel=$dir/$file
+        rel=${rel#./}
+        echo "<ComponentRef Id=\"$(id_of c "$rel")\"/>" >>"$work/refs.wxs"
+        echo "$indent<Component Id=\"$(id_of c "$rel")\" Guid=\"*\">"
+        echo "$indent  <File Id=\"$(id_of f "$rel")\" Source=\"$rel\" KeyPath=\"yes\"/>"
+        echo "$indent</Component>"
+    done
+    (cd "$stage/$dir" && find . -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | LC_ALL=C sort) |
+        while read -r sub; do
+            local rel=$dir/$sub
+            rel=${rel#./}
+            echo "$indent<Directory Id=\"$(id_of d "$rel")\" Name=\"$sub\">"
+            emit_dir "$rel" "$indent  "
+            echo "$indent</Directory>"
+        done
+}
+{
+    echo '<?xml version="1.0" encoding="utf-8"?>'
+    echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi"><Fragment>'
+    echo '<DirectoryRef Id="INSTALLDIR">'
+    emit_dir . '  '
+    echo '</DirectoryRef>'
+    echo '<ComponentGroup Id="StagedFiles">'
+    cat "$work/refs.wxs"
+    echo '</ComponentGroup>'
+    echo '</Fragment></Wix>'
+} >"$files_wxs"
+# wixl takes no names outside ASCII.
+LC_ALL=C grep -q '[^ -~]' "$files_wxs" && die "a staged file's name is not plain ASCII"
+
+size_kb=$(du -sk "$stage" | cut -f1)
+msi=$work/package.msi
+# Sources are found from the folder wixl runs in.
+(cd "$stage" && wixl -a x64 -D Version="$version" -D ProductCode="$product_code" \
+    -D PackageCode="$package_code" -D SizeKb="$size_kb" -o "$msi" "$wxs" "$files_wxs") \
+    >"$work/wixl.log" 2>&1 || {
+    cat "$work/wixl.log" >&2
+    die "wixl failed"
+}
+
+# The Japanese strings, in a database of the Japanese code page, which Windows Installer reads on
+# any Windows whatever its own language.
+printf '\r\n\r\n932\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
+(cd "$work" && msibuild "$msi" -i _ForceCodepage.idt) || die "could not set the code page"
+msibuild "$msi" \
+    -q "UPDATE Property SET Value = '$product_name' WHERE Property = 'ProductName'" \
+    -q "UPDATE Shortcut SET Name = '$shortcut_name' WHERE Shortcut = 'StartMenu'" \
+    -q "UPDATE LaunchCondition SET Description = '$downgrade_message'
+        WHERE Condition = 'NOT WIX_DOWNGRADE_DETECTED'" ||
+    die "could not write the Japanese strings"
+msibuild "$msi" -s "$product_name" "Komorebi Memo" "x64;1041" "$package_code" ||
+    die "could not write the summary information"
+# Read back, so a placeholder that a later wixl named otherwise cannot ship.
+for table in Property Shortcut LaunchCondition; do
+    msiinfo export "$msi" "$table"
+done >"$work/tables.txt"
+t=$'\t'
+for wanted in "ProductName$t$product_name" "StartMenu${t}ProgramMenuFolder$t$shortcut_name$t" \
+    "NOT WIX_DOWNGRADE_DETECTED$t$downgrade_message"; do
+    grep -qF "$wanted" "$work/tables.txt" || die "not in the package's tables: $wanted"
+done
+mv "$msi" "$out_file"

@@ -5,6 +5,7 @@
 # Wine, packed as a zip and an installer. FUZZ_SECONDS (default 60) sets the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/source_date_epoch.sh
 source scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 werror=OFF
@@ -32,5 +33,8 @@ tests/packaging/install_deb.sh build
 
 stage "windows (Qt for Windows and its host tools are built once, about 50 minutes, then reused)"
 scripts/windows/test_windows.sh
+
+stage "built twice, the same: the four packages made again in build-again/, byte for byte"
+tests/packaging/built_twice.sh build build-windows build-again
 
 stage "all checks passed"

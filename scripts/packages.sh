@@ -7,12 +7,16 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-uti
     libbenchmark-dev clang clang-format libclang-rt-14-dev git x11-apps xclip
     ibus ibus-anthy dbus-x11 dconf-gsettings-backend openbox python3 libx11-dev
     libxdamage-dev valgrind at-spi2-core python3-pyatspi
-    lintian desktop-file-utils dpkg-dev appstream)
+    lintian desktop-file-utils dpkg-dev appstream
+    # Where the second build of the same commit differs from the first, it says where and how.
+    diffoscope-minimal)
 # The Windows build, made here and run under Wine; fonts-wine draws Wine's own dialogs, and 7-Zip
 # lists what an installer holds; wixl and msitools make the per-machine MSI, osslsigncode signs, and
-# pefile reads what a PE file imports and how it is hardened.
+# pefile reads what a PE file imports and how it is hardened; libmsi's Python bindings set the MSI's
+# summary times.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine nsis
-    ninja-build dpkg-dev xz-utils zip unzip p7zip-full msitools wixl osslsigncode python3-pefile)
+    ninja-build dpkg-dev xz-utils zip unzip p7zip-full msitools wixl osslsigncode python3-pefile
+    gir1.2-libmsi-1.0 python3-gi)
 
 ensure_packages()
 {
@@ -38,4 +42,22 @@ configure_and_build()
     shift
     cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$folder" -j"$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+}
+
+# ensure_npm_tools SPEC_FOLDER TARGET_FOLDER: the Node packages that SPEC_FOLDER's package.json and
+# package-lock.json pin, installed into TARGET_FOLDER/node_modules; nothing to do when the lock
+# installed there last is the same.
+ensure_npm_tools()
+{
+    local spec=$1 target=$2
+    command -v npm >/dev/null || ensure_packages nodejs npm
+    if [ -f "$target/node_modules/.installed-lock.json" ] &&
+        cmp -s "$spec/package-lock.json" "$target/node_modules/.installed-lock.json"; then
+        return 0
+    fi
+    echo "npm: installing the tools of $spec into $target"
+    mkdir -p "$target"
+    cp "$spec/package.json" "$spec/package-lock.json" "$target/"
+    (cd "$target" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) || return 1
+    cp "$spec/package-lock.json" "$target/node_modules/.installed-lock.json"
 }

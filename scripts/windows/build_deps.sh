@@ -13,16 +13,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/mingw64-toolchain.cmake
 qt_version=6.8.2
 qt_suite=trixie
+# Our own patches on top of Debian's, in patches/: raised with every change to them, so that a cache
+# built without one is built again under a new name.
+qt_patch_level=p1
 zip_version=1.7.3
 zip_suite=bookworm
 # The UI Automation headers that Qt 6.8's Windows plugin needs, from Debian 13's MinGW-w64.
 mingw_headers_version=12.0.0
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
 cache=${KOMOREBI_CACHE:-/var/cache/komorebi-memo}
-prefix=$cache/win64-qt$qt_version-libzip$zip_version-gcc$gcc_version
+prefix=$cache/win64-qt$qt_version-$qt_patch_level-libzip$zip_version-gcc$gcc_version
 host_prefix=$prefix/host
 stamp=$prefix/.complete
-work=$cache/work-qt$qt_version
+work=$cache/work-qt$qt_version-$qt_patch_level
 jobs=$(nproc)
 say() { echo "Windows deps: $* ($(date +%T))" >&2; }
 
@@ -155,6 +158,14 @@ cp /usr/x86_64-w64-mingw32/lib/zlib1.dll "$prefix/bin/"
 
 say "fetching Qt $qt_version source and MinGW-w64 $mingw_headers_version headers"
 qt_src=$(fetch_source qt6-base "$qt_suite" "$qt_version")
+# Security fixes for Windows that Debian's patches, made for Linux, do not carry.
+for fix in "$here"/patches/qtbase-*.patch; do
+    say "applying $(basename "$fix")"
+    patch -d "$qt_src" -p1 --forward --batch --quiet <"$fix" || {
+        echo "$fix does not apply to $qt_src" >&2
+        exit 1
+    }
+done
 # Debian 12's MinGW-w64 headers (v10) lack about fifteen of the UI Automation interfaces and
 # functions that Qt 6.8's Windows plugin uses, and name a parameter `new`. Those of v12 have them;
 # they are put before the system's own for the Qt build alone. Turning accessibility off instead
@@ -190,12 +201,14 @@ say "configuring Qt $qt_version for Windows"
 # __stack_chk_guard, so Qt6Core.dll does not link. Qt 6.4 set neither flag.
 # direct2d1_1 only adds a second platform plugin, a rebuild of the Windows one we do not ship;
 # JPEG and GIF are image formats nothing of ours reads.
+# Where its sources and build folder lay on this machine goes into no DLL (__FILE__ in warnings).
+prefix_maps="-ffile-prefix-map=${qt_src%/}=qtbase -ffile-prefix-map=$work/build-qt=build-qt"
 configure qt -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH="$host_prefix" -DQT_HOST_PATH_CMAKE_DIR="$host_prefix/lib/cmake" \
     "${trims[@]}" -DFEATURE_stack_clash_protection=OFF -DFEATURE_stack_protector=OFF \
     -DFEATURE_direct2d1_1=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
-    -DCMAKE_C_FLAGS="-I$uia_include" -DCMAKE_CXX_FLAGS="-I$uia_include"
+    -DCMAKE_C_FLAGS="-I$uia_include $prefix_maps" -DCMAKE_CXX_FLAGS="-I$uia_include $prefix_maps"
 say "building Qt for Windows (about 40 minutes on two cores)"
 build_with_progress "$work/build-qt" "Qt for Windows"
 

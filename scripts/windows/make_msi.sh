@@ -5,6 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$root/scripts/source_date_epoch.sh"
 [ $# -eq 3 ] || { echo "usage: $0 STAGE VERSION OUT_FILE" >&2; exit 2; }
 stage=$(cd "$1" && pwd)
 version=$2
@@ -88,7 +89,7 @@ LC_ALL=C grep -q '[^ -~]' "$files_wxs" && die "a staged file's name is not plain
 size_kb=$(du -sk "$stage" | cut -f1)
 msi=$work/package.msi
 # Sources are found from the folder wixl runs in.
-(cd "$stage" && wixl -a x64 -D Version="$version" -D ProductCode="$product_code" \
+(cd "$stage" && TZ=UTC wixl -a x64 -D Version="$version" -D ProductCode="$product_code" \
     -D PackageCode="$package_code" -D SizeKb="$size_kb" -o "$msi" "$wxs" "$files_wxs") \
     >"$work/wixl.log" 2>&1 || {
     cat "$work/wixl.log" >&2
@@ -107,6 +108,20 @@ msibuild "$msi" \
     die "could not write the Japanese strings"
 msibuild "$msi" -s "$product_name" "Komorebi Memo" "x64;1041" "$package_code" ||
     die "could not write the summary information"
+# wixl stamps the time of its making, which msibuild cannot set: through the library both use, from
+# Debian's Python, where its bindings are.
+/usr/bin/python3 - "$msi" "$SOURCE_DATE_EPOCH" <<'EOF' || die "could not set the summary times"
+import sys, gi
+gi.require_version("Libmsi", "1.0")
+from gi.repository import Libmsi
+path, epoch = sys.argv[1], int(sys.argv[2])
+db = Libmsi.Database.new(path, Libmsi.DbFlags.TRANSACT, None)
+info = Libmsi.SummaryInfo.new(db, 20)
+for prop in (Libmsi.Property.CREATED_TM, Libmsi.Property.LASTSAVED_TM):
+    info.set_filetime(prop, (epoch + 11644473600) * 10_000_000)  # FILETIME: 100 ns since 1601
+info.persist()
+db.commit()
+EOF
 # Read back, so a placeholder that a later wixl named otherwise cannot ship.
 for table in Property Shortcut LaunchCondition; do
     msiinfo export "$msi" "$table"

@@ -5,6 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$root/scripts/source_date_epoch.sh"
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 started=$SECONDS
@@ -126,9 +127,18 @@ say "staged $(find "$stage" -type f | wc -l) files, $(du -sh "$stage" | cut -f1)
 # Signed (when a certificate is given) once stripped, so the zip and the installers carry them so.
 find "$stage" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0 | sort -z |
     xargs -0 "$here/sign.sh" || die "the program files could not be signed"
+# The bill of materials, once signed: its hashes are those of the files shipped.
+/usr/bin/python3 "$here/bom.py" --manifest "$manifest" --sources "$win_prefix/licences" \
+    --prefix "$win_prefix" --stage "$stage" --own-licence "$root/LICENSE" --version "$version" \
+    --vex "$root/packaging/windows/vex.json" --out "$build/komorebi-memo-$version.cdx.json" \
+    --out "$stage/licenses/komorebi-memo-$version.cdx.json" || die "no bill of materials"
 
 say "zip: $zip_file"
-(cd "$work" && zip -q -r -9 -X "$zip_file" "$name")
+# The same bytes from the same files: every entry with the one time, in the UTC that zip's local
+# times are read in, fixed modes, a sorted order and no extra fields.
+find "$stage" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$work" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -9 -X -@ "$zip_file")
 
 say "installer: $setup_file"
 "$here/make_installer.sh" "$stage" "$version" "$setup_file" || die "no installer was made"

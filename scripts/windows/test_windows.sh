@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+source scripts/source_date_epoch.sh
 build=$root/build-windows
 KOMOREBI_WIN_PREFIX=$(scripts/windows/build_deps.sh | tail -n1)
 export KOMOREBI_WIN_PREFIX
@@ -80,8 +81,14 @@ tests/packaging/exe_resources.sh "$build"
 step "hardening of the shipped program files, and every DLL they import shipped or Windows' own"
 tests/packaging/pe_hardening.sh "$build"
 
+step "the shipped Qt6Core.dll's temporary folder: GetTempPath2W where Windows has it, under Wine"
+tests/packaging/temp_path.sh "$build"
+
 step "licences and notices in the zip and the installer"
 tests/packaging/licences_windows.sh "$build"
+
+step "the bill of materials: valid CycloneDX, every shipped file's hash, Qt's package and CPE"
+tests/packaging/bom_windows.sh "$build"
 
 step "signed with a throwaway certificate: every program file, the installers, the uninstaller"
 tests/packaging/signing.sh "$build"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The same commit built a second time, in another folder, packs the same bytes: the Debian package,
+# the zip, the installer and the MSI. The cached Qt and libzip for Windows are shared; the program,
+# its packages and their stripping are made again, the second build configured as the first was,
+# with only what ships. The second build's packages are left in AGAIN_FOLDER under the same names;
+# where one differs, diffoscope says how, and the check fails.
+# Usage: built_twice.sh LINUX_BUILD WINDOWS_BUILD [AGAIN_FOLDER] (default: build-again in the clone)
+#   LINUX_BUILD    after cpack -G DEB (tests/packaging/install_deb.sh makes it)
+#   WINDOWS_BUILD  after scripts/windows/package.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/source_date_epoch.sh"
+[ $# -ge 2 ] && [ $# -le 3 ] ||
+    { echo "usage: $0 LINUX_BUILD WINDOWS_BUILD [AGAIN_FOLDER]" >&2; exit 2; }
+linux=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+again=$(realpath -m "${3:-$root/build-again}")
+cd "$root"
+started=$SECONDS
+step() { echo "--- built twice: $* ($(date +%T))"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
+
+debs=("$linux"/komorebi-memo_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not one .deb in $linux: run cpack -G DEB there"
+name=komorebi-memo-$(cache_value "$windows" CMAKE_PROJECT_VERSION)-win64
+firsts=("${debs[0]}" "$windows/$name.zip" "$windows/$name-setup.exe" "$windows/$name.msi")
+for f in "${firsts[@]}"; do
+    [ -f "$f" ] || fail "$f missing: package the first build first"
+done
+# The Qt that the first Windows build was made with, not whichever the cache holds by now.
+KOMOREBI_WIN_PREFIX=$(cd "$(cache_value "$windows" Qt6_DIR)/../../.." && pwd)
+export KOMOREBI_WIN_PREFIX
+rm -rf "$again"
+mkdir -p "$again"
+
+# Only the options that could change a shipped byte are taken over; the tests and benchmarks stay
+# out. The generator too: it decides the folder each file is compiled in, which the debug
+# information names and the Linux binary's build ID hashes.
+configure_again() # first-build folder-name [cmake options...]
+{
+    local first=$1 name=$2
+    shift 2
+    cmake -S . -B "$again/$name" -G "$(cache_value "$first" CMAKE_GENERATOR)" \
+        -DCMAKE_BUILD_TYPE="$(cache_value "$first" CMAKE_BUILD_TYPE)" \
+        -DKOMOREBI_WERROR="$(cache_value "$first" KOMOREBI_WERROR)" \
+        -DKOMOREBI_VERSION="$(cache_value "$first" KOMOREBI_VERSION)" \
+        -DBUILD_TESTING=OFF -DKOMOREBI_BENCH=OFF "$@" >"$again/$name-configure.log" 2>&1 || {
+        cat "$again/$name-configure.log"
+        exit 1
+    }
+}
+
+step "the Linux program and its Debian package, again in $again/linux"
+configure_again "$linux" linux
+cmake --build "$again/linux" -j"$(nproc)" >"$again/linux-build.log" 2>&1 ||
+    { cat "$again/linux-build.log"; exit 1; }
+(cd "$again/linux" && cpack -G DEB >"$again/linux-cpack.log" 2>&1) ||
+    { cat "$again/linux-cpack.log"; exit 1; }
+
+step "the Windows program, its zip, installer and MSI, again in $again/windows"
+configure_again "$windows" windows \
+    -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake"
+cmake --build "$again/windows" -j"$(nproc)" --target komorebi-memo >"$again/windows-build.log" \
+    2>&1 || { cat "$again/windows-build.log"; exit 1; }
+scripts/windows/package.sh "$again/windows" >"$again/windows-package.log" 2>&1 ||
+    { cat "$again/windows-package.log"; exit 1; }
+
+step "the four packages compared byte for byte"
+seconds=("$again/linux/$(basename "${debs[0]}")" "$again/windows/$name.zip"
+    "$again/windows/$name-setup.exe" "$again/windows/$name.msi")
+differ=0
+for i in "${!firsts[@]}"; do
+    first=${firsts[$i]} second=${seconds[$i]} package=$(basename "${firsts[$i]}")
+    [ -f "$second" ] || fail "the second build made no $package"
+    cp "$second" "$again/"
+    if cmp -s "$first" "$second"; then
+        echo "same: $package ($(stat -c %s "$first") bytes)"
+        continue
+    fi
+    differ=$((differ + 1))
+    report=$again/$package.diffoscope.txt
+    echo "DIFFERENT: $package; diffoscope's report (in full in $report):"
+    diffoscope --timeout 60 --max-text-report-size 2000000 --text "$report" \
+        "$first" "$again/$package" >/dev/null 2>&1 || true
+    head -n 200 "$report"
+done
+echo "built twice in $((SECONDS - started)) s:" \
+    "$((${#firsts[@]} - differ)) the same, $differ different"
+[ "$differ" = 0 ] || fail "the same commit built twice gave different packages"

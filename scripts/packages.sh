@@ -44,20 +44,20 @@ configure_and_build()
     cmake --build "$folder" -j"$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
-# ensure_npm_tools SPEC_FOLDER TARGET_FOLDER: the Node packages that SPEC_FOLDER's package.json and
+# ensure_npm_tools PINS_FOLDER TARGET_FOLDER: the Node packages that PINS_FOLDER's package.json and
 # package-lock.json pin, installed into TARGET_FOLDER/node_modules; nothing to do when the lock
 # installed there last is the same.
 ensure_npm_tools()
 {
-    local spec=$1 target=$2
+    local pins=$1 target=$2
     command -v npm >/dev/null || ensure_packages nodejs npm
     if [ -f "$target/node_modules/.installed-lock.json" ] &&
-        cmp -s "$spec/package-lock.json" "$target/node_modules/.installed-lock.json"; then
+        cmp -s "$pins/package-lock.json" "$target/node_modules/.installed-lock.json"; then
         return 0
     fi
-    echo "npm: installing the tools of $spec into $target"
+    echo "npm: installing the tools of $pins into $target"
     mkdir -p "$target"
-    cp "$spec/package.json" "$spec/package-lock.json" "$target/"
+    cp "$pins/package.json" "$pins/package-lock.json" "$target/"
     (cd "$target" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) || return 1
-    cp "$spec/package-lock.json" "$target/node_modules/.installed-lock.json"
+    cp "$pins/package-lock.json" "$target/node_modules/.installed-lock.json"
 }

@@ -20,9 +20,12 @@ function filesUnder (dir, prefix = '') {
 }
 const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex')
 
+// The schema version, as the library names its versions.
+const SCHEMA_VERSION = '1.6'
+
 async function main () {
   const text = fs.readFileSync(bomFile, 'utf8')
-  const validator = new CDX.Validation.JsonValidator(CDX.Spec.Version.v1dot6)
+  const validator = new CDX.Validation.JsonValidator(SCHEMA_VERSION)
   const invalid = await validator.validate(text)
   if (invalid !== null) fail('not valid CycloneDX 1.6: ' + JSON.stringify(invalid, null, 1))
   const bom = JSON.parse(text)

@@ -1,6 +1,7 @@
 #include "ui/accessibility.h"
 
 #include "report/gathering_rules.h"
+#include "ui/calendar_names.h"
 #include "ui/time_field.h"
 
 #include <QAccessibleObject>
@@ -264,7 +265,7 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     } else if (class_name == "QApplication"_L1 && object == qApp) {
         return new ApplicationInterface;
     }
-    return nullptr;
+    return named_calendar_grid(object);
 }
 
 } // namespace

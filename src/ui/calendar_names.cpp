@@ -263,9 +263,11 @@ private:
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 
+} // namespace
+
 // Known by the mark name_calendar sets, not by its class, whose name differs between Qt versions
 // (QCalendarView, QtPrivate::QCalendarView).
-QAccessibleInterface* make_grid(const QString&, QObject* object)
+QAccessibleInterface* named_calendar_grid(QObject* object)
 {
     auto* view = qobject_cast<QTableView*>(object);
     if (view && view->property(named_grid).toBool())
@@ -273,11 +275,8 @@ QAccessibleInterface* make_grid(const QString&, QObject* object)
     return nullptr;
 }
 
-} // namespace
-
 void name_calendar(QCalendarWidget* calendar)
 {
-    [[maybe_unused]] static const bool installed = (QAccessible::installFactory(make_grid), true);
     const struct
     {
         QLatin1StringView object;

@@ -9,3 +9,9 @@ class QCalendarWidget;
 // a neighbouring month, or one reached by a page key, is heard with its own month. Call it once
 // the calendar exists, before it is first shown.
 void name_calendar(QCalendarWidget* calendar);
+
+class QAccessibleInterface;
+class QObject;
+
+// The interface of a grid of days that name_calendar has named, or none for any other object.
+QAccessibleInterface* named_calendar_grid(QObject* object);

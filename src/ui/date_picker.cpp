@@ -76,9 +76,6 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(QDate::currentDate(), parent
 
 QValidator::State DatePicker::validate(QString& input, int& pos) const
 {
-    // Digits half-typed into a part are shown, not read: the date changes when the part is whole.
-    if (m_typing && !m_typing->pending().isEmpty() && input == m_typing->shown())
-        return QValidator::Intermediate;
     // Digits of any script count as the digits they are, as in the time fields.
     input = with_ascii_digits(input);
     pos = std::min(pos, int(input.size()));

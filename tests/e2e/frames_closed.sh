@@ -20,7 +20,8 @@ fail()
 {
     echo "FAIL ($case_name): $*" >&2
     [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    [ -s "$work/screen.xwd" ] && cp "$work/screen.xwd" "${TMPDIR:-/tmp}/frames_closed-failure.xwd" &&
+    # The screen as it is now, not the last scan's, which may be of a case before.
+    xwd -root -silent >"${TMPDIR:-/tmp}/frames_closed-failure.xwd" 2>/dev/null &&
         echo "screen saved to ${TMPDIR:-/tmp}/frames_closed-failure.xwd" >&2
     exit 1
 }

@@ -43,8 +43,12 @@ client_geometry()
 stop_all()
 {
     local pid
-    # Only our own prefix's processes, never those of a prefix someone else uses.
-    [ -n "$wine_mode" ] && [ -d "$work/prefix" ] && wineserver -k 2>/dev/null || true
+    # Only our own prefix's processes, never those of a prefix someone else uses; and gone
+    # before the next case starts, which must never start into a server on its way out.
+    if [ -n "$wine_mode" ] && [ -d "$work/prefix" ]; then
+        wineserver -k 2>/dev/null || true
+        timeout 60 wineserver -w || true
+    fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     pids=()
@@ -73,6 +77,7 @@ start_program()
     local scale=$1
     if [ -n "$wine_mode" ]; then
         ensure_wine_prefix
+        keep_wine_server_up
         local dpi
         dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
         wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
@@ -80,7 +85,8 @@ start_program()
         wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
             /v AppsUseLightTheme /t REG_DWORD /d "$apps_use_light_theme" /f >/dev/null 2>&1 ||
             fail "could not set the app mode"
-        (cd "$work" && exec wine "$program") >"$work/app.log" 2>&1 &
+        # Wine's own errors in the log, which a failure prints.
+        (cd "$work" && WINEDEBUG=err+all,fixme-all exec wine "$program") >"$work/app.log" 2>&1 &
     else
         (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
             "$program") >"$work/app.log" 2>&1 &

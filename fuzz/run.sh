@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for the given seconds (default 60) each, on a throw-away copy of its seed
-# corpus, after configuring and building build-fuzz with clang when needed. Fails on any crash,
-# sanitizer report or broken property; the failing run's log and input are kept and named.
+# Runs every fuzz target for the given seconds (default 60) each, as many at once as there are
+# cores, on a throw-away copy of its seed corpus, after configuring and building build-fuzz with
+# clang when needed. Fails on any crash, sanitizer report or broken property; the failing run's log
+# and input are kept and named.
 set -euo pipefail
 
 seconds=${1:-60}
@@ -50,22 +51,34 @@ failure_pattern='PROPERTY FAILED\|ERROR: \(Address\|Leak\)Sanitizer\|ERROR: libF
 failure_pattern+='\|runtime error:'
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-for t in "${targets[@]}"; do
-    name=${t%% *}
-    max_len=${t##* }
-    corpus=$work/$name/corpus
-    artifacts=$work/$name/artifacts/
+# run_target NAME MAX_LEN: one target's run in its own folder of the work folder, its exit code
+# left in the folder's rc.
+run_target()
+{
+    local name=$1 max_len=$2 rc=0
+    local corpus=$work/$name/corpus artifacts=$work/$name/artifacts/
     mkdir -p "$corpus" "$artifacts"
     cp -r "$root/fuzz/corpus/$name/." "$corpus/"
-    log=$work/$name/log
-    rc=0
     "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
         -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
-        -artifact_prefix="$artifacts" "$corpus" >"$log" 2>&1 || rc=$?
+        -artifact_prefix="$artifacts" "$corpus" >"$work/$name/log" 2>&1 || rc=$?
+    echo "$rc" >"$work/$name/rc"
+}
+# Each target takes one core: as many run at once as there are cores, so that on two cores the
+# stage takes half the time for the same runs of each.
+for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    run_target "${t%% *}" "${t##* }" &
+done
+wait
+for name in "${names[@]}"; do
+    log=$work/$name/log
+    artifacts=$work/$name/artifacts/
+    rc=$(cat "$work/$name/rc" 2>/dev/null || echo '?')
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n1 || true)
-    if [ "$rc" -eq 0 ] && ! grep -q "$failure_pattern" "$log"; then
+    if [ "$rc" = 0 ] && ! grep -q "$failure_pattern" "$log"; then
         printf '%-18s ok      %8s runs  %6s exec/s  %s\n' "$name" "${runs:-?}" "${rate:-?}" "$cov"
     else
         status=1

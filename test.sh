@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing on Debian 12, builds, and runs every check; non-zero on any failure:
 # formatting, the test suite (plain and under AddressSanitizer/UBSan/LeakSanitizer), the fuzz
-# targets for a bounded time (as many at once as there are cores), the Debian package, and the Windows build: built here, tested under
-# Wine, packed as a zip and an installer. FUZZ_SECONDS (default 60) sets the fuzzing.
+# targets for a bounded time (as many at once as there are cores), the Debian package, and the
+# Windows build: built here, tested under Wine, packed as a zip and an installer. FUZZ_SECONDS
+# (default 60) sets the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/source_date_epoch.sh

@@ -32,7 +32,7 @@ fuzz/run.sh "${FUZZ_SECONDS:-60}"
 stage "package"
 tests/packaging/install_deb.sh build
 
-stage "windows (Qt for Windows and its host tools are built once, about 50 minutes, then reused)"
+stage "windows (Qt for Windows and its host tools are built once, about 32 minutes on two cores, then reused)"
 scripts/windows/test_windows.sh
 
 stage "built twice, the same: the four packages made again in build-again/, byte for byte"

@@ -16,16 +16,18 @@ qt_suite=trixie
 # Our own patches on top of Debian's, in patches/: raised with every change to them, so that a cache
 # built without one is built again under a new name.
 qt_patch_level=p1
+# How Qt is compiled, in the cache's name too: as a unity build (below).
+qt_build_kind=unity
 zip_version=1.7.3
 zip_suite=bookworm
 # The UI Automation headers that Qt 6.8's Windows plugin needs, from Debian 13's MinGW-w64.
 mingw_headers_version=12.0.0
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
 cache=${KOMOREBI_CACHE:-/var/cache/komorebi-memo}
-prefix=$cache/win64-qt$qt_version-$qt_patch_level-libzip$zip_version-gcc$gcc_version
+prefix=$cache/win64-qt$qt_version-$qt_patch_level-$qt_build_kind-libzip$zip_version-gcc$gcc_version
 host_prefix=$prefix/host
 stamp=$prefix/.complete
-work=$cache/work-qt$qt_version-$qt_patch_level
+work=$cache/work-qt$qt_version-$qt_patch_level-$qt_build_kind
 jobs=$(nproc)
 say() { echo "Windows deps: $* ($(date +%T))" >&2; }
 
@@ -180,8 +182,10 @@ tar -xjf "$mingw_tarball" -C "$uia_include" --strip-components=3 --wildcards \
     exit 1
 }
 
-# What neither the program nor its tests use stays out of both builds.
-trims=(-DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+# What neither the program nor its tests use stays out of both builds. Both are unity builds (Qt's
+# sources compiled 32 to a unit, an option of its own build): on two cores that takes the host
+# tools from 9 minutes to 7 and Qt for Windows from 33 to 23, the better part of a cold run.
+trims=(-DQT_UNITY_BUILD=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DQT_GENERATE_SBOM=OFF
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DINPUT_opengl=no -DFEATURE_tabletevent=OFF
@@ -192,7 +196,7 @@ configure qt-host -S "$qt_src" -B "$work/build-qt-host" -G Ninja -DCMAKE_BUILD_T
     -DCMAKE_INSTALL_PREFIX="$host_prefix" "${trims[@]}" \
     -DFEATURE_gui=OFF -DFEATURE_widgets=OFF -DFEATURE_testlib=OFF -DFEATURE_icu=OFF \
     -DFEATURE_glib=OFF
-say "building Qt host tools (about 11 minutes on two cores)"
+say "building Qt host tools (about 7 minutes on two cores)"
 build_with_progress "$work/build-qt-host" "Qt host tools"
 
 say "configuring Qt $qt_version for Windows"
@@ -209,7 +213,7 @@ configure qt -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$
     "${trims[@]}" -DFEATURE_stack_clash_protection=OFF -DFEATURE_stack_protector=OFF \
     -DFEATURE_direct2d1_1=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
     -DCMAKE_C_FLAGS="-I$uia_include $prefix_maps" -DCMAKE_CXX_FLAGS="-I$uia_include $prefix_maps"
-say "building Qt for Windows (about 40 minutes on two cores)"
+say "building Qt for Windows (about 23 minutes on two cores)"
 build_with_progress "$work/build-qt" "Qt for Windows"
 
 say "keeping the licences of what was built and the source files inside each Qt DLL"

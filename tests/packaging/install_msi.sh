@@ -19,8 +19,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -eq 2 ] || { echo "usage: $0 BUILD_FOLDER NEWER_BUILD_FOLDER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 newer_build=$(cd "$2" && pwd)
-started=$SECONDS
-build_version() { sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt"; }
+source "$root/tests/packaging/package_test.sh"
+begin_package_test install_msi
 version=$(build_version "$build")
 newer_version=$(build_version "$newer_build")
 msi=$build/komorebi-memo-$version-win64.msi
@@ -28,22 +28,6 @@ newer_msi=$newer_build/komorebi-memo-$newer_version-win64.msi
 title=事故報告書作成アプリ　こもれびメモ
 product_name=こもれびメモ
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup()
-{
-    # Only our own prefix's processes, never those of a prefix someone else uses.
-    [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-step() { echo "--- install_msi: $* ($((SECONDS - started)) s)"; }
-fail()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
 [ "$newer_version" != "$version" ] || fail "the newer build is of the same version, $version"
 for f in "$msi" "$newer_msi"; do
     [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh on its build first"
@@ -73,22 +57,11 @@ newer_product_code=$(property "$newer_msi" ProductCode)
 echo "ProductName, shortcut and downgrade message in Japanese; UpgradeCode $upgrade_code;" \
     "ProductCodes $product_code, $newer_product_code"
 
-export WINEPREFIX=$work/prefix
-export KOMOREBI_WIN_PREFIX=${KOMOREBI_WIN_PREFIX:-}
-source "$root/scripts/windows/wine_env.sh"
-source "$root/tests/e2e/private_display.sh"
 # check_starts and the trace path it reads the log with.
 source "$root/tests/packaging/wine_program.sh"
-# Only the package's own folder may supply DLLs, so a missing one shows here as it would on Windows.
-unset WINEPATH
-# No menu entries for the shortcut may leak into this machine's own desktop.
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-start_private_display "$work" || fail "no X server"
 
 step "fresh Wine prefix"
-ensure_wine_prefix
-win_var() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
-unix_path() { winepath -u "$1" 2>/dev/null | sed 's:/*$::'; }
+begin_wine_pc
 program_files=$(win_var ProgramW6432)
 app_data=$(win_var APPDATA)
 program_data=$(win_var ProgramData)

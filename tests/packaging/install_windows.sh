@@ -10,50 +10,21 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 BUILD_FOLDER [NEWER_BUILD_FOLDER]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 newer_build=${2:+$(cd "$2" && pwd)}
-started=$SECONDS
-build_version() { sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt"; }
+source "$root/tests/packaging/package_test.sh"
+begin_package_test install_windows
 version=$(build_version "$build")
 setup=$build/komorebi-memo-$version-win64-setup.exe
 zip_file=$build/komorebi-memo-$version-win64.zip
 title=事故報告書作成アプリ　こもれびメモ
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup()
-{
-    # Only our own prefix's processes, never those of a prefix someone else uses.
-    [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-step() { echo "--- install_windows: $* ($((SECONDS - started)) s)"; }
-fail()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
 for f in "$setup" "$zip_file"; do
     [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh $build first"
 done
 # The requested level is what keeps Windows from asking for an administrator.
 grep -aq 'level="asInvoker"' "$setup" || fail "the installer does not run as the invoking user"
 
-export WINEPREFIX=$work/prefix
-export KOMOREBI_WIN_PREFIX=${KOMOREBI_WIN_PREFIX:-}
-source "$root/scripts/windows/wine_env.sh"
-source "$root/tests/e2e/private_display.sh"
-# Only the package's own folder may supply DLLs, so a missing one shows here as it would on Windows.
-unset WINEPATH
-# No menu entries or file associations for the shortcut may leak into this machine's own desktop.
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-
-start_private_display "$work" || fail "no X server"
-
 step "fresh Wine prefix"
-ensure_wine_prefix
-win_var() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
-unix_path() { winepath -u "$1" 2>/dev/null | sed 's:/*$::'; }
+begin_wine_pc
 local_app_data=$(win_var LOCALAPPDATA)
 app_data=$(win_var APPDATA)
 [ -n "$local_app_data" ] && [ -n "$app_data" ] || fail "Wine's user folders are not known"

@@ -12,16 +12,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-started=$SECONDS
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+source "$root/tests/packaging/package_test.sh"
+version=$(build_version "$build")
 name=komorebi-memo-$version-win64
 signed=$build/signed
-step() { echo "--- signing: $* ($((SECONDS - started)) s)"; }
-fail()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
+begin_package_test signing
 for f in "$build/bin/komorebi-memo.exe" "$build/$name-setup.exe"; do
     [ -f "$f" ] || fail "$f missing: build and run scripts/windows/package.sh $build first"
 done
@@ -31,19 +26,6 @@ command -v osslsigncode >/dev/null || fail "osslsigncode missing"
 caller_sign_status=0
 "$root/scripts/windows/sign.sh" --enabled 2>/dev/null || caller_sign_status=$?
 unset "${!KOMOREBI_SIGN_@}"
-
-work=$(mktemp -d)
-xvfb_pid=
-tsa_pid=
-cleanup()
-{
-    [ -n "$tsa_pid" ] && kill "$tsa_pid" 2>/dev/null || true
-    # Only our own prefix's processes, never those of a prefix someone else uses.
-    [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 step "a throwaway CA: root, code signing, timestamping"
 ca=$work/ca
@@ -94,7 +76,7 @@ accuracy = secs:1
 ess_cert_id_alg = sha256
 EOF
 python3 "$root/tests/packaging/timestamp_server.py" "$ca/ts.cnf" "$work/tsa.port" &
-tsa_pid=$!
+end_also+=($!)
 for _ in $(seq 100); do [ -s "$work/tsa.port" ] && break; sleep 0.1; done
 [ -s "$work/tsa.port" ] || fail "the timestamp server did not start"
 
@@ -162,14 +144,7 @@ step "each PE file of the zip, the installer and the MSI: signed, verified, tamp
 for f in "${pe_files[@]}" "$setup" "$msi"; do check_signed "$f"; done
 
 step "the signed installer installs silently in a fresh Wine prefix; its uninstaller is signed"
-export WINEPREFIX=$work/prefix
-export KOMOREBI_WIN_PREFIX=${KOMOREBI_WIN_PREFIX:-}
-source "$root/scripts/windows/wine_env.sh"
-source "$root/tests/e2e/private_display.sh"
-unset WINEPATH
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-start_private_display "$work" || fail "no X server"
-ensure_wine_prefix
+begin_wine_pc
 timeout 300 wine "$setup" /S || fail "the silent install of the signed installer failed or hung"
 timeout 120 wineserver -w
 installed=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/Programs/komorebi-memo' | head -n1)

@@ -7,15 +7,12 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+# build_version and fail.
+source "$(dirname "$0")/package_test.sh"
+version=$(build_version "$build")
 name=komorebi-memo-$version-win64
 zip_file=$build/$name.zip
 setup=$build/$name-setup.exe
-fail()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
 for f in "$zip_file" "$setup"; do
     [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh $build first"
 done

@@ -6,14 +6,11 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+# build_version and fail.
+source "$(dirname "$0")/package_test.sh"
+version=$(build_version "$build")
 zip_file=$build/komorebi-memo-$version-win64.zip
 probe=$build/bin/print_temp_path.exe
-fail()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
 for f in "$zip_file" "$probe"; do
     [ -f "$f" ] || fail "$f missing: build $build and run scripts/windows/package.sh on it first"
 done

@@ -10,14 +10,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+# build_version and fail.
+source "$here/package_test.sh"
+version=$(build_version "$build")
 name=komorebi-memo-$version-win64
 bom=$build/komorebi-memo-$version.cdx.json
-fail()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
 for f in "$build/$name.zip" "$build/$name-setup.exe" "$bom"; do
     [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh $build first"
 done

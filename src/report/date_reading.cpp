@@ -72,9 +72,8 @@ struct Written
 // The parts of a date-shaped text, or nothing when it has no such shape.
 std::optional<Written> split_date(const QString& text)
 {
-    // Separators, era names and the weekday's brackets as they stand once full-width forms are
-    // folded; ー is the one separator that folding leaves as it is.
-    static const QString sep = u"[-/.ー]"_s;
+    // Every separator is listed, folded or not: folding leaves several as they are (ー, −, ・).
+    static const QString sep = u'[' + QRegularExpression::escape(DATE_SEPARATORS) + u']';
     static const QString weekday = uR"((?:\s*\((\S{1,3})\))?)"_s;
     static const QRegularExpression forms[] = {
         QRegularExpression(u"^()(\\d{4})"_s + sep + u"(\\d{1,2})"_s + sep + u"(\\d{1,2})"_s +
@@ -101,7 +100,7 @@ std::optional<Written> split_date(const QString& text)
 
 bool is_date_separator(QChar c)
 {
-    return QStringView(u"-/.－／．ー").contains(c);
+    return DATE_SEPARATORS.contains(c);
 }
 
 QString no_such_date_text(QStringView written_year, int month, int day)

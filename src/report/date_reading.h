@@ -8,8 +8,10 @@
 
 #include <optional>
 
-// The characters that staff put between a year, a month and a day: - / . in ASCII and full width,
-// and the long vowel mark that the minus key gives with a Japanese input method on.
+// The characters that staff put between a year, a month and a day: - / . and every form that
+// their keys give with a Japanese input method on, in either width: the minus key's long vowel
+// mark, minus sign, hyphens and en dash; the slash key's middle dot; the full stop key's 。.
+inline constexpr QStringView DATE_SEPARATORS = u"-/.－／．ー−‐‑–・･。｡";
 bool is_date_separator(QChar c);
 
 // What a text read as a whole date gave: the date, or why it gives none.

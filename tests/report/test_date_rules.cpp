@@ -20,6 +20,8 @@ private slots:
     void typed_data();
     void typed();
     void erased_key_is_taken_back();
+    void input_method_separators_data();
+    void input_method_separators();
 };
 
 void TestDateRules::whole_date_data()
@@ -180,6 +182,49 @@ void TestDateRules::erased_key_is_taken_back()
     QCOMPARE(typing.part(), DatePart::Month);
     QVERIFY(typing.type(u'3'));
     QCOMPARE(typing.date(), QDate(2025, 3, 17));
+}
+
+// What the -, / and . keys give with a Japanese input method on, in either width, stands between
+// the parts as the ASCII keys do, pasted whole or typed from any part.
+void TestDateRules::input_method_separators_data()
+{
+    QTest::addColumn<QString>("separator");
+    const struct
+    {
+        const char* name;
+        QStringView separator;
+    } forms[] = {
+        {"long vowel mark", u"ー"},   {"full-width hyphen-minus", u"－"},
+        {"minus sign", u"−"},         {"hyphen", u"‐"},
+        {"non-breaking hyphen", u"‑"}, {"en dash", u"–"},
+        {"middle dot", u"・"},        {"half-width middle dot", u"･"},
+        {"full-width slash", u"／"},  {"full-width full stop", u"．"},
+        {"ideographic full stop", u"。"}, {"half-width ideographic full stop", u"｡"},
+    };
+    for (const auto& form : forms)
+        QTest::addRow("%s", form.name) << form.separator.toString();
+}
+
+void TestDateRules::input_method_separators()
+{
+    QFETCH(QString, separator);
+    const QDate whole(2025, 3, 7);
+    const QStringList written_forms = {u"2025"_s + separator + u"03"_s + separator + u"07"_s,
+                                       u"２０２５"_s + separator + u"３"_s + separator + u"７"_s,
+                                       u"R7"_s + separator + u"3"_s + separator + u"7"_s};
+    for (const QString& written : written_forms) {
+        QCOMPARE(read_report_date(written).date, std::optional(whole));
+    }
+    const QString keys = u"2025"_s + separator + u"3"_s + separator + u"7"_s;
+    for (DatePart part : {DatePart::Year, DatePart::Month, DatePart::Day}) {
+        DateTyping typing(QDate(2026, 12, 17), part, QDate(1752, 9, 14), QDate(9999, 12, 31));
+        for (QChar key : keys)
+            QVERIFY(typing.type(key));
+        QVERIFY(typing.finish());
+        QCOMPARE(typing.date(), whole);
+    }
+    // Between two parts it stands alone, as the ASCII ones do.
+    QVERIFY(!read_report_date(QString(u"2025"_s + separator + separator + u"03-07"_s)).date);
 }
 
 QTEST_APPLESS_MAIN(TestDateRules)

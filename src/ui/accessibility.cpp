@@ -260,6 +260,9 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     } else if (class_name == "ReportApp"_L1) {
         // A plain widget is a client area to Qt; this one is the application's window.
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    } else if (class_name == "RefusalBalloon"_L1) {
+        // A notice, named by the reason it shows, that a screen reader speaks as it appears.
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     } else if (class_name == "QCalendarPopup"_L1) {
         return new CalendarPopupInterface(static_cast<QWidget*>(object));
     } else if (class_name == "QApplication"_L1 && object == qApp) {

@@ -160,7 +160,7 @@ private:
 class DayGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit DayGrid(QTableView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+    explicit DayGrid(QTableView* view) : QAccessibleWidget(view, QAccessible::List) {}
 
     ~DayGrid() override
     {
@@ -273,6 +273,18 @@ QAccessibleInterface* named_calendar_grid(QObject* object)
     if (view && view->property(named_grid).toBool())
         return new DayGrid(view);
     return nullptr;
+}
+
+void tell_focused_day(QCalendarWidget* calendar)
+{
+    auto* days = calendar->findChild<QTableView*>(u"qt_calendar_calendarview"_s);
+    QAccessibleInterface* grid = days ? QAccessible::queryAccessibleInterface(days) : nullptr;
+    QAccessibleInterface* day = grid ? grid->focusChild() : nullptr;
+    if (!day || !days->hasFocus())
+        return;
+    QAccessibleEvent focus(days, QAccessible::Focus);
+    focus.setChild(grid->indexOfChild(day));
+    QAccessible::updateAccessibility(&focus);
 }
 
 void name_calendar(QCalendarWidget* calendar)

@@ -10,6 +10,10 @@ class QCalendarWidget;
 // the calendar exists, before it is first shown.
 void name_calendar(QCalendarWidget* calendar);
 
+// Tells a screen reader that the focus is on the calendar's day, once it has opened: Qt tells it
+// the grid only, and a reader would not say the day it is on.
+void tell_focused_day(QCalendarWidget* calendar);
+
 class QAccessibleInterface;
 class QObject;
 

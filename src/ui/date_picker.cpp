@@ -3,6 +3,7 @@
 #include "report/date_reading.h"
 #include "report/gathering_rules.h"
 #include "ui/calendar_names.h"
+#include "ui/refusal_sign.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -59,18 +61,15 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(QDate::currentDate(), parent
     setCalendarPopup(true);
     // Keys, the context menu and a commit sent straight to the line edit inside pass here first.
     lineEdit()->installEventFilter(this);
-    // Windows' own controls beep at a key they refuse; a screen reader reads why in the
-    // description until the next change.
-    connect(this, &DatePicker::refused, this, [this](const QString& problem) {
-        QApplication::beep();
-        tell_problem(problem);
-    });
+    // Windows' own controls beep at a key they refuse; here the reason is also seen and heard.
+    connect(this, &DatePicker::refused, this,
+            [this](const QString& problem) { show_refusal(this, problem); });
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (m_showing)
             return;
         // Set from outside the run (the calendar, an arrow, Clear): the run is over.
         m_typing.reset();
-        tell_problem({});
+        clear_refusal(this);
     });
 }
 
@@ -175,7 +174,7 @@ bool DatePicker::type_key(QChar key)
     const bool taken = m_typing->type(key);
     show_typing();
     if (taken)
-        tell_problem({});
+        clear_refusal(this);
     else
         refuse(m_typing->problem());
     return taken;
@@ -255,18 +254,12 @@ void DatePicker::take_date(QDate date)
     const Section shown = currentSection();
     setDate(date);
     setSelectedSection(shown);
-    tell_problem({});
+    clear_refusal(this);
 }
 
 void DatePicker::refuse(const QString& problem)
 {
     emit refused(problem);
-}
-
-void DatePicker::tell_problem(const QString& problem)
-{
-    if (accessibleDescription() != problem)
-        setAccessibleDescription(problem);
 }
 
 void DatePicker::take_menu_paste(QObject* child)
@@ -326,6 +319,17 @@ void DatePicker::watch_calendar(QDate before)
     calendar->window()->installEventFilter(this);
     if (auto* days = calendar->findChild<QAbstractItemView*>())
         days->installEventFilter(this);
+    // A screen reader is told of the focus on the grid, then of the calendar's window made active;
+    // the day it is on is told after both, so that it is what is heard.
+    QWidget* popup = calendar->window();
+    connect(
+        qApp, &QGuiApplication::focusWindowChanged, popup,
+        [popup, calendar](QWindow* now) {
+            if (now && now == popup->windowHandle())
+                QMetaObject::invokeMethod(
+                    calendar, [calendar] { tell_focused_day(calendar); }, Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event)
@@ -391,6 +395,8 @@ bool DatePicker::calendar_key(QObject* days, const QKeyEvent* key)
     case Qt::Key_PageDown:
         calendar->setSelectedDate(
             calendar->selectedDate().addMonths(key->key() == Qt::Key_PageUp ? -1 : 1));
+        // A new month is a new model to Qt, which tells of no day focused in it.
+        tell_focused_day(calendar);
         return true;
     default:
         return false;

@@ -48,7 +48,6 @@ private:
     void take_date(QDate date);
     void take_menu_paste(QObject* child);
     void refuse(const QString& problem);
-    void tell_problem(const QString& problem);
     void open_calendar();
     // Lets the calendar, once open, answer the keys of a date picker's calendar.
     void watch_calendar(QDate before);

@@ -4,6 +4,7 @@
 #include "ui/date_picker.h"
 #include "ui/input_text.h"
 #include "ui/look.h"
+#include "ui/refusal_sign.h"
 #include "ui/time_field.h"
 
 #include <QComboBox>
@@ -182,6 +183,8 @@ void finish_input(const FormInput& input)
 
 void reset_input(const FormInput& input)
 {
+    // Whether or not the value changes, the last report's reason is not the next one's.
+    clear_refusal(input.widget);
     switch (input.kind) {
     case FieldKind::Date:
         static_cast<QDateEdit*>(input.widget)->setDate(QDate::currentDate());

@@ -6,6 +6,7 @@
 #include "ui/action_button.h"
 #include "ui/look.h"
 #include "ui/qt_report_dialogs.h"
+#include "ui/refusal_sign.h"
 #include "ui/screen_fit.h"
 #include "ui/time_field.h"
 #include "ui/wheel_guard.h"
@@ -305,17 +306,18 @@ void ReportApp::show_time_to_correct(const QString& reason)
         auto* field = static_cast<TimeField*>(m_inputs.value(key.toString()).widget);
         if (read_time_number(field->typed_text()))
             continue;
-        // A screen reader reads the reason with the field as the focus lands, so it is set
-        // first; it holds until the text is next edited.
+        // It holds until the text is next edited.
         if (field->accessibleDescription().isEmpty()) {
             connect(
                 field->editor(), &QLineEdit::textChanged, field,
-                [field] { field->setAccessibleDescription({}); }, Qt::SingleShotConnection);
+                [field] { clear_refusal(field); }, Qt::SingleShotConnection);
         }
-        field->setAccessibleDescription(reason);
         m_form_view->ensureWidgetVisible(field);
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
+        // Set before this handler returns, a screen reader reads it with the field as the focus
+        // lands; the balloon stands where the scrolling to the field left it.
+        show_refusal(field, reason, Heard::ByFocus);
         return;
     }
 }

@@ -1,0 +1,25 @@
+#include "ui/announcement.h"
+
+#include <QAccessible>
+#include <QWidget>
+#include <QtGlobal>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+void announce_refusal(QWidget* input, QWidget*, const QString& reason)
+{
+    QAccessibleAnnouncementEvent event(input, reason);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+    QAccessible::updateAccessibility(&event);
+}
+
+#else
+
+void announce_refusal(QWidget*, QWidget* balloon, const QString&)
+{
+    // Qt tells of no tooltip window shown; the balloon's interface is a notification.
+    QAccessibleEvent event(balloon, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
+
+#endif

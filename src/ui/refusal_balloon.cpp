@@ -1,0 +1,119 @@
+#include "ui/refusal_balloon.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace
+{
+// Long enough to read a sentence of twenty characters twice.
+constexpr int shown_milliseconds = 8000;
+constexpr int widest_in_characters = 36;
+constexpr char balloon_name[] = "refusal_balloon";
+} // namespace
+
+RefusalBalloon::RefusalBalloon(QWidget* window)
+    // A tooltip's window: never activated, above the window, placed where asked.
+    : QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    setObjectName(QString::fromLatin1(balloon_name));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    // The system's colours for tips: a contrast theme gives its own.
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+    setAutoFillBackground(true);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(shown_milliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+RefusalBalloon* RefusalBalloon::of(QWidget* input)
+{
+    QWidget* window = input->window();
+    auto* balloon = window->findChild<RefusalBalloon*>(QString::fromLatin1(balloon_name),
+                                                       Qt::FindDirectChildrenOnly);
+    return balloon ? balloon : new RefusalBalloon(window);
+}
+
+RefusalBalloon* RefusalBalloon::shown_for(const QWidget* input)
+{
+    auto* balloon = input->window()->findChild<RefusalBalloon*>(
+        QString::fromLatin1(balloon_name), Qt::FindDirectChildrenOnly);
+    return balloon && balloon->isVisible() && balloon->input() == input ? balloon : nullptr;
+}
+
+void RefusalBalloon::show_at(QWidget* input, const QString& reason)
+{
+    m_input = input;
+    // The program's font, as the input shows it, at any scale.
+    setFont(input->font());
+    const int gap = fontMetrics().height() / 3;
+    setContentsMargins(gap, gap, gap, gap);
+    setMaximumWidth(widest_in_characters * fontMetrics().horizontalAdvance(u'0'));
+    setText(reason);
+    setAccessibleName(reason);
+    adjustSize();
+    place();
+    if (!isVisible())
+        qApp->installEventFilter(this);
+    show();
+    raise();
+    m_timer.start();
+}
+
+void RefusalBalloon::place()
+{
+    // Just below the input at its left, where the eye already is; above it if the screen ends.
+    const QRect input(m_input->mapToGlobal(QPoint(0, 0)), m_input->size());
+    QPoint at(input.left(), input.bottom() + 2);
+    if (const QScreen* screen = m_input->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + height() > room.bottom())
+            at.setY(input.top() - height() - 2);
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+    }
+    move(at);
+}
+
+bool RefusalBalloon::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Shift or Ctrl pressed on its own is no key typed yet.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+            key != Qt::Key_Meta)
+            hide();
+        break;
+    }
+    case QEvent::InputMethod: {
+        const auto* typed = static_cast<QInputMethodEvent*>(event);
+        if (!typed->preeditString().isEmpty() || !typed->commitString().isEmpty())
+            hide();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::Wheel:
+        hide();
+        break;
+    default:
+        break;
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+void RefusalBalloon::hideEvent(QHideEvent* event)
+{
+    // Nothing is watched while no reason is shown.
+    qApp->removeEventFilter(this);
+    m_timer.stop();
+    QLabel::hideEvent(event);
+}

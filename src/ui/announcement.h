@@ -8,5 +8,6 @@ class QWidget;
 
 // Qt 6.8 announces it (a UI Automation notification on Windows), assertively, as the user's input
 // was not taken. Qt 6.4 has no announcement, and Orca cannot read its description-change event: the
-// balloon that shows the reason is told shown instead, as a notification, which Orca speaks at once.
+// balloon that shows the reason is told shown instead, as a notification, which Orca speaks at
+// once.
 void announce_refusal(QWidget* input, QWidget* balloon, const QString& reason);

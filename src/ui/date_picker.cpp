@@ -171,10 +171,15 @@ bool DatePicker::type_key(QChar key)
         m_typing.emplace(date(), all ? DatePart::Year : DateTyping::part_at(at), minimumDate(),
                          maximumDate());
     }
+    const bool refused_before = !m_typing->problem().isEmpty();
     const bool taken = m_typing->type(key);
     show_typing();
     if (taken)
         clear_refusal(this);
+    else if (refused_before)
+        // Each key of a refused run beeps, as Windows' entries do, and the reason stays in view;
+        // it was announced once.
+        show_refusal(this, m_typing->problem(), Heard::Already);
     else
         refuse(m_typing->problem());
     return taken;
@@ -200,9 +205,10 @@ void DatePicker::end_typing()
 {
     if (!m_typing)
         return;
+    const bool refused_before = !m_typing->problem().isEmpty();
     const bool taken = m_typing->finish();
     show_typing();
-    if (!taken)
+    if (!taken && !refused_before)
         refuse(m_typing->problem());
     m_typing.reset();
 }

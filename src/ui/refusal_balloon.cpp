@@ -44,8 +44,8 @@ RefusalBalloon* RefusalBalloon::of(QWidget* input)
 
 RefusalBalloon* RefusalBalloon::shown_for(const QWidget* input)
 {
-    auto* balloon = input->window()->findChild<RefusalBalloon*>(
-        QString::fromLatin1(balloon_name), Qt::FindDirectChildrenOnly);
+    auto* balloon = input->window()->findChild<RefusalBalloon*>(QString::fromLatin1(balloon_name),
+                                                                Qt::FindDirectChildrenOnly);
     return balloon && balloon->isVisible() && balloon->input() == input ? balloon : nullptr;
 }
 
@@ -64,7 +64,6 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason)
     if (!isVisible())
         qApp->installEventFilter(this);
     show();
-    raise();
     m_timer.start();
 }
 

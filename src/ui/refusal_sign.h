@@ -14,6 +14,8 @@ enum class Heard
     Announced,
     // The focus is about to move to the input, and a screen reader reads its description there.
     ByFocus,
+    // The same reason, announced a moment ago for the key before.
+    Already,
 };
 
 void show_refusal(QWidget* input, const QString& reason, Heard heard = Heard::Announced);

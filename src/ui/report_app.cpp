@@ -306,18 +306,17 @@ void ReportApp::show_time_to_correct(const QString& reason)
         auto* field = static_cast<TimeField*>(m_inputs.value(key.toString()).widget);
         if (read_time_number(field->typed_text()))
             continue;
-        // It holds until the text is next edited.
+        // The reason holds until the text is next edited.
         if (field->accessibleDescription().isEmpty()) {
             connect(
-                field->editor(), &QLineEdit::textChanged, field,
-                [field] { clear_refusal(field); }, Qt::SingleShotConnection);
+                field->editor(), &QLineEdit::textChanged, field, [field] { clear_refusal(field); },
+                Qt::SingleShotConnection);
         }
         m_form_view->ensureWidgetVisible(field);
+        // A screen reader reads the reason with the field as the focus lands, so it is given first.
+        show_refusal(field, reason, Heard::ByFocus);
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
-        // Set before this handler returns, a screen reader reads it with the field as the focus
-        // lands; the balloon stands where the scrolling to the field left it.
-        show_refusal(field, reason, Heard::ByFocus);
         return;
     }
 }

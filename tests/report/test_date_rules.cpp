@@ -194,12 +194,18 @@ void TestDateRules::input_method_separators_data()
         const char* name;
         QStringView separator;
     } forms[] = {
-        {"long vowel mark", u"ー"},   {"full-width hyphen-minus", u"－"},
-        {"minus sign", u"−"},         {"hyphen", u"‐"},
-        {"non-breaking hyphen", u"‑"}, {"en dash", u"–"},
-        {"middle dot", u"・"},        {"half-width middle dot", u"･"},
-        {"full-width slash", u"／"},  {"full-width full stop", u"．"},
-        {"ideographic full stop", u"。"}, {"half-width ideographic full stop", u"｡"},
+        {"long vowel mark", u"ー"},
+        {"full-width hyphen-minus", u"－"},
+        {"minus sign", u"−"},
+        {"hyphen", u"‐"},
+        {"non-breaking hyphen", u"‑"},
+        {"en dash", u"–"},
+        {"middle dot", u"・"},
+        {"half-width middle dot", u"･"},
+        {"full-width slash", u"／"},
+        {"full-width full stop", u"．"},
+        {"ideographic full stop", u"。"},
+        {"half-width ideographic full stop", u"｡"},
     };
     for (const auto& form : forms)
         QTest::addRow("%s", form.name) << form.separator.toString();

@@ -467,7 +467,8 @@ void TestAccessibility::calendar_days_are_named_by_their_dates()
     calendar->setCurrentPage(2025, 3);
 
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view);
-    QCOMPARE(grid->role(), QAccessible::Table);
+    // A list to a screen reader, which would read a table's whole week at each move to a row.
+    QCOMPARE(grid->role(), QAccessible::List);
     QCOMPARE(grid->text(QAccessible::Name), u"2025年3月"_s);
     QAccessibleTableInterface* table = grid->tableInterface();
     QVERIFY(table);

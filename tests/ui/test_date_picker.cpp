@@ -1,19 +1,26 @@
 // The date input as staff type into it: the input method's commits by either route, whole dates
 // typed from any part, and keys that would make no real date refused with a sign.
+#include "support/announcements.h"
 #include "support/input_routes.h"
 #include "support/scripted_dialogs.h"
 #include "ui/app_setup.h"
 #include "ui/date_picker.h"
+#include "ui/refusal_balloon.h"
 #include "ui/report_app.h"
 #include "ui/time_field.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtPlugin>
 
 using namespace Qt::StringLiterals;
+
+Q_IMPORT_PLUGIN(AnnouncementBridgePlugin)
 
 class TestDatePicker : public QObject
 {
@@ -32,8 +39,18 @@ private slots:
     void no_real_date_is_refused_with_a_sign();
     void backspace_takes_back_a_digit();
     void a_command_saves_what_the_date_shows();
+    void balloon_closes_on_the_next_key_or_click_data();
+    void balloon_closes_on_the_next_key_or_click();
+    void clear_leaves_no_reason_behind();
+    void calendar_tells_the_day_it_is_on();
 
 private:
+    // The balloon shown now, or none.
+    RefusalBalloon* balloon() const
+    {
+        auto* shown = m_window->findChild<RefusalBalloon*>();
+        return shown && shown->isVisible() ? shown : nullptr;
+    }
     DatePicker* picker() const
     {
         return static_cast<DatePicker*>(m_window->inputs().value(u"incident_date"_s).widget);
@@ -230,19 +247,34 @@ void TestDatePicker::no_real_date_is_refused_with_a_sign()
     QFETCH(QString, problem);
     start_in_the_year();
     QSignalSpy refused(picker(), &DatePicker::refused);
+    const AnnouncementLog log;
     if (way == u"keys")
         press_keys(picker(), text);
     else if (way == u"paste")
         paste_text(picker(), text);
     else
         commit_text(picker(), text, false);
+    // Seen where it happened, the focus left where it was.
+    if (!refused.isEmpty()) {
+        QVERIFY(balloon());
+        QCOMPARE(balloon()->text(), problem);
+        QCOMPARE(QApplication::focusWidget(), picker());
+        const QPoint below = picker()->mapToGlobal(QPoint(0, picker()->height()));
+        QVERIFY2(qAbs(balloon()->x() - below.x()) <= 2 && qAbs(balloon()->y() - below.y()) <= 4,
+                 qPrintable(u"at %1,%2 for %3,%4"_s.arg(balloon()->x())
+                                .arg(balloon()->y())
+                                .arg(below.x())
+                                .arg(below.y())));
+    }
     leave_the_date();
     QCOMPARE(picker()->date(), date);
     QCOMPARE(picker()->text(), date.toString(u"yyyy-MM-dd"_s));
-    // The sign: a beep was asked for, and a screen reader reads why.
-    QCOMPARE(refused.isEmpty(), problem.isEmpty());
+    // The sign, once, however many keys the refused run had: a beep was asked for, a screen reader
+    // was told why at once, and reads it again in the description.
+    QCOMPARE(refused.size(), problem.isEmpty() ? 0 : 1);
     if (!refused.isEmpty())
         QCOMPARE(refused.first().first().toString(), problem);
+    QCOMPARE(log.announced(), problem.isEmpty() ? QStringList() : QStringList{problem});
     QCOMPARE(picker()->accessibleDescription(), problem);
     // Until the next change.
     picker()->setFocus(Qt::TabFocusReason);
@@ -282,6 +314,89 @@ void TestDatePicker::a_command_saves_what_the_date_shows()
              qPrintable(dialogs.requests.first().proposed_name));
     QCOMPARE(picker()->text(), u"2025-01-17"_s);
     m_window.reset();
+}
+
+void TestDatePicker::balloon_closes_on_the_next_key_or_click_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::addRow("a key") << u"key"_s;
+    QTest::addRow("a composition") << u"composition"_s;
+    QTest::addRow("a click elsewhere") << u"click"_s;
+}
+
+void TestDatePicker::balloon_closes_on_the_next_key_or_click()
+{
+    QFETCH(QString, next);
+    start_in_the_year();
+    paste_text(picker(), u"2025-02-30"_s);
+    QVERIFY(balloon());
+    if (next == u"key") {
+        QTest::keyClick(picker(), Qt::Key_Right);
+    } else if (next == u"composition") {
+        compose_text(picker(), u"２"_s);
+    } else {
+        auto* hour = time_field(u"incident_time_hour"_s);
+        QTest::mouseClick(hour->editor(), Qt::LeftButton);
+    }
+    QVERIFY(!balloon());
+    // The reason is still there for a screen reader to ask for.
+    QCOMPARE(picker()->accessibleDescription(), u"2025年2月30日という日はありません。"_s);
+}
+
+// The next report's inputs carry nothing of the last one's refusals, whether or not Clear changes
+// their value.
+void TestDatePicker::clear_leaves_no_reason_behind()
+{
+    ScriptedDialogs dialogs;
+    m_window = std::make_unique<ReportApp>(&dialogs);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* clear = m_window->findChild<QPushButton*>(u"クリア"_s);
+
+    picker()->setDate(QDate::currentDate());
+    picker()->setFocus(Qt::TabFocusReason);
+    paste_text(picker(), u"2025年3月7日（月）"_s);
+    QCOMPARE(picker()->accessibleDescription(), u"2025年3月7日は金曜日です。"_s);
+    QVERIFY(balloon());
+    clear->click();
+    QCOMPARE(picker()->date(), QDate::currentDate());
+    QCOMPARE(picker()->accessibleDescription(), QString());
+    QVERIFY(!balloon());
+
+    auto* hour = time_field(u"incident_time_hour"_s);
+    hour->set_text(u"abc"_s);
+    m_window->findChild<QPushButton*>(u"CSVに保存"_s)->click();
+    QVERIFY(dialogs.requests.isEmpty());
+    QVERIFY(!hour->accessibleDescription().isEmpty());
+    QVERIFY(balloon());
+    QCOMPARE(balloon()->text(), hour->accessibleDescription());
+    clear->click();
+    QCOMPARE(hour->accessibleDescription(), QString());
+    QVERIFY(!balloon());
+    m_window.reset();
+}
+
+// A screen reader hears the day the calendar opens on, and the day a page key moves to, which Qt
+// does not tell: a new month is a new model to it. (Qt tells the arrows' moves only while a reader
+// is on; the run under Orca hears those.)
+void TestDatePicker::calendar_tells_the_day_it_is_on()
+{
+    start_in_the_year();
+    picker()->setDate(QDate(2025, 3, 7));
+    AnnouncementLog log;
+    QTest::keyClick(picker(), Qt::Key_Down, Qt::AltModifier);
+    auto* calendar = picker()->findChild<QCalendarWidget*>();
+    QVERIFY(calendar);
+    QTRY_VERIFY(calendar->isVisible());
+    QTRY_COMPARE(log.focused().filter(u"曜日"_s), QStringList{u"2025年3月7日 金曜日"_s});
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    for (const auto& [key, day] : {std::pair(Qt::Key_PageDown, u"2025年4月7日 月曜日"_s),
+                                   std::pair(Qt::Key_PageUp, u"2025年3月7日 金曜日"_s)}) {
+        log.clear();
+        QTest::keyClick(days, key);
+        QCOMPARE(log.focused().filter(u"曜日"_s), QStringList{day});
+    }
+    QTest::keyClick(days, Qt::Key_Escape);
 }
 
 QTEST_MAIN(TestDatePicker)

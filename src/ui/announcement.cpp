@@ -15,11 +15,6 @@ void announce_refusal(QWidget* input, QWidget*, const QString& reason)
 
 #else
 
-void announce_refusal(QWidget*, QWidget* balloon, const QString&)
-{
-    // Qt tells of no tooltip window shown; the balloon's interface is a notification.
-    QAccessibleEvent event(balloon, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
-}
+void announce_refusal(QWidget*, QWidget*, const QString&) {}
 
 #endif

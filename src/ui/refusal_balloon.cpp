@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -16,11 +15,12 @@ constexpr char balloon_name[] = "refusal_balloon";
 } // namespace
 
 RefusalBalloon::RefusalBalloon(QWidget* window)
-    // A tooltip's window: never activated, above the window, placed where asked.
-    : QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint)
+    // Drawn over the window's other widgets, in no layout: it moves nothing, and a window of its
+    // own would only add what a tip's window brings (activation, stacking) to go wrong.
+    : QLabel(window)
 {
     setObjectName(QString::fromLatin1(balloon_name));
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    hide();
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
@@ -56,28 +56,31 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason)
     setFont(input->font());
     const int gap = fontMetrics().height() / 3;
     setContentsMargins(gap, gap, gap, gap);
-    setMaximumWidth(widest_in_characters * fontMetrics().horizontalAdvance(u'0'));
     setText(reason);
     setAccessibleName(reason);
-    adjustSize();
+    // One line where it fits, wrapped beyond: a label left to itself wraps early.
+    const int frame = 2 * (frameWidth() + gap) + fontMetrics().horizontalAdvance(u'0');
+    const int width = std::min(fontMetrics().horizontalAdvance(reason) + frame,
+                               widest_in_characters * fontMetrics().horizontalAdvance(u'0'));
+    resize(width, heightForWidth(width));
     place();
-    if (!isVisible())
-        qApp->installEventFilter(this);
+    // Shown anew, so that a screen reader is told of it again.
+    hide();
+    qApp->installEventFilter(this);
     show();
+    raise();
     m_timer.start();
 }
 
 void RefusalBalloon::place()
 {
-    // Just below the input at its left, where the eye already is; above it if the screen ends.
-    const QRect input(m_input->mapToGlobal(QPoint(0, 0)), m_input->size());
+    // Just below the input at its left, where the eye already is; above it where the window ends.
+    const QWidget* window = parentWidget();
+    const QRect input(m_input->mapTo(window, QPoint(0, 0)), m_input->size());
     QPoint at(input.left(), input.bottom() + 2);
-    if (const QScreen* screen = m_input->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (at.y() + height() > room.bottom())
-            at.setY(input.top() - height() - 2);
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
-    }
+    if (at.y() + height() > window->height())
+        at.setY(std::max(0, input.top() - height() - 2));
+    at.setX(std::clamp(at.x(), 0, std::max(0, window->width() - width())));
     move(at);
 }
 

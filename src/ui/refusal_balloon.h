@@ -1,6 +1,7 @@
 // A reason shown beside the input that refused a key, as Windows' own entries show one for a
 // character they refuse: it never takes the focus or moves the layout, and it closes on the next
-// key or click, or after a few seconds.
+// key or click, or after a few seconds. A screen reader meets it as a notification, told each time
+// it is shown.
 #pragma once
 
 #include <QLabel>

@@ -260,11 +260,10 @@ void TestDatePicker::no_real_date_is_refused_with_a_sign()
         QCOMPARE(balloon()->text(), problem);
         QCOMPARE(QApplication::focusWidget(), picker());
         const QPoint below = picker()->mapToGlobal(QPoint(0, picker()->height()));
-        QVERIFY2(qAbs(balloon()->x() - below.x()) <= 2 && qAbs(balloon()->y() - below.y()) <= 4,
-                 qPrintable(u"at %1,%2 for %3,%4"_s.arg(balloon()->x())
-                                .arg(balloon()->y())
-                                .arg(below.x())
-                                .arg(below.y())));
+        const QPoint at = balloon()->mapToGlobal(QPoint(0, 0));
+        QVERIFY2(qAbs(at.x() - below.x()) <= 2 && qAbs(at.y() - below.y()) <= 4,
+                 qPrintable(u"at %1,%2 for %3,%4"_s.arg(at.x()).arg(at.y()).arg(below.x()).arg(
+                     below.y())));
     }
     leave_the_date();
     QCOMPARE(picker()->date(), date);

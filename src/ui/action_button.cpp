@@ -35,9 +35,21 @@ void ActionButton::paintEvent(QPaintEvent*)
     QStyleOptionButton option;
     initStyleOption(&option);
     const bool under_pointer = option.state & QStyle::State_MouseOver;
-    painter.fillRect(rect(), QColor(under_pointer ? calm_green : calm_green_dark));
-
-    option.palette.setColor(QPalette::ButtonText, Qt::black);
+    if (following_system_colours()) {
+        // As a contrast theme draws a button: its own face and text, its highlight under the
+        // pointer, and an edge in the text's colour.
+        const QPalette& colours = palette();
+        painter.fillRect(rect(),
+                         colours.color(under_pointer ? QPalette::Highlight : QPalette::Button));
+        const QColor text =
+            colours.color(under_pointer ? QPalette::HighlightedText : QPalette::ButtonText);
+        painter.setPen(text);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        option.palette.setColor(QPalette::ButtonText, text);
+    } else {
+        painter.fillRect(rect(), QColor(under_pointer ? calm_green : calm_green_dark));
+        option.palette.setColor(QPalette::ButtonText, Qt::black);
+    }
     option.rect = rect().marginsRemoved(padding);
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
     if (option.state & QStyle::State_HasFocus) {

@@ -3,6 +3,8 @@
 #include "ui/accessibility.h"
 #include "ui/colour_scheme.h"
 #include "ui/frame_style.h"
+#include "ui/high_contrast.h"
+#include "ui/look.h"
 #include "ui/no_stored_settings.h"
 
 #include <QApplication>
@@ -16,7 +18,10 @@ using namespace Qt::StringLiterals;
 
 void prepare_application(QApplication& app)
 {
-    keep_light_colour_scheme();
+    // A contrast theme's colours are the user's, read at start: Qt 6.8 tells of no change to it.
+    follow_system_colours(system_high_contrast_on());
+    if (!following_system_colours())
+        keep_light_colour_scheme();
     install_accessible_interfaces();
     keep_qt_settings_unstored(app);
     QApplication::setStyle(new FrameStyle);

@@ -4,23 +4,12 @@
 #include <QLabel>
 #include <QPalette>
 
-void apply_window_look(QWidget* window)
+namespace
 {
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor(bg_green));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-}
 
-void apply_container_look(QWidget* container)
-{
-    QPalette palette = container->palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    container->setPalette(palette);
-    container->setAutoFillBackground(true);
-}
+bool system_colours = false;
 
-void apply_label_look(QLabel* label, QColor text)
+void set_label_colours(QLabel* label, QColor text)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, QColor(bg_green));
@@ -29,8 +18,59 @@ void apply_label_look(QLabel* label, QColor text)
     label->setAutoFillBackground(true);
 }
 
+} // namespace
+
+void follow_system_colours(bool follow)
+{
+    system_colours = follow;
+}
+
+bool following_system_colours()
+{
+    return system_colours;
+}
+
+void apply_window_look(QWidget* window)
+{
+    if (system_colours)
+        return;
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(bg_green));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+void apply_container_look(QWidget* container)
+{
+    if (system_colours)
+        return;
+    QPalette palette = container->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    container->setPalette(palette);
+    container->setAutoFillBackground(true);
+}
+
+void apply_label_look(QLabel* label)
+{
+    if (!system_colours)
+        set_label_colours(label, Qt::black);
+}
+
+void apply_faint_label_look(QLabel* label)
+{
+    if (!system_colours) {
+        set_label_colours(label, QColor(0xBE, 0xBE, 0xBE));
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label->setPalette(palette);
+}
+
 void apply_field_look(QWidget* field)
 {
+    if (system_colours)
+        return;
     QPalette palette = field->palette();
     // A read-only drop-down is drawn as a button, an entry on its base: both get white.
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button})

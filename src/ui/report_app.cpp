@@ -198,7 +198,7 @@ void ReportApp::build_form()
     QFont credit_font(u"Arial"_s, 9);
     credit_font.setItalic(true);
     credit->setFont(credit_font);
-    apply_label_look(credit, QColor(0xBE, 0xBE, 0xBE));
+    apply_faint_label_look(credit);
     credit_box->addWidget(credit, 0, Qt::AlignRight);
     rows->addLayout(credit_box);
 

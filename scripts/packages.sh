@@ -5,7 +5,7 @@ RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-de
     qt6-translations-l10n fonts-noto-cjk)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-utils
     libbenchmark-dev clang clang-format libclang-rt-14-dev git x11-apps xclip
-    ibus ibus-anthy dbus-x11 dconf-gsettings-backend openbox python3 libx11-dev
+    ibus ibus-anthy ibus-mozc dbus-x11 dconf-gsettings-backend openbox python3 libx11-dev
     # A screen reader as staff run it, its speech read back from its log.
     orca
     libxdamage-dev valgrind at-spi2-core python3-pyatspi

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The date typed through Mozc, the engine of a widely used Japanese input method, under IBus, in
+# hiragana mode, as staff type it: 2025-03-07, whose minus key Mozc commits as − (U+2212), and
+# 2025/3/7, whose slash it commits as ・ (U+30FB), each composed and committed with Return, then
+# saved through the file dialog and its CSV row read back. Mozc's server will not run as root: run
+# as root, the script gives the whole session (X server, buses, input method and program) to an
+# unprivileged user of its own, made if missing, with its own HOME.
+# Usage: date_input_method_mozc.sh PROGRAM
+set -euo pipefail
+here=$(realpath "$(dirname "$0")")
+user=komorebi-test
+if [ "$(id -u)" -eq 0 ]; then
+    id "$user" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+    work=$(mktemp -d)
+    trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+    # The program alone, where the user may read it: its libraries are the system's.
+    install -m 755 "$1" "$work/komorebi-memo"
+    chown -R "$user:" "$work"
+    status=0
+    setpriv --reuid="$user" --regid="$user" --init-groups --reset-env \
+        env KEEP_WORK="${KEEP_WORK:-}" TMPDIR="$work" "$here/date_input_method_mozc.sh" \
+        "$work/komorebi-memo" || status=$?
+    exit "$status"
+fi
+
+source "$here/private_display.sh"
+source "$here/keyboard_session.sh"
+program=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup()
+{
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    stop_ibus
+    pkill -u "$(id -u)" -f mozc_server 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+fail()
+{
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
+    exit 1
+}
+
+start_private_display "$work" || fail "no X server"
+export HOME=$work PATH=/usr/bin:/bin XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+# In hiragana mode from the start, as a member of staff leaves it; Mozc starts in direct input
+# otherwise.
+mkdir -p "$XDG_CONFIG_HOME/mozc"
+# The file names Mozc's engines too: without them it offers none.
+cat >"$XDG_CONFIG_HOME/mozc/ibus_config.textproto" <<'CONFIG'
+engines {
+  name : "mozc-jp"
+  longname : "Mozc"
+  layout : "default"
+  layout_variant : ""
+  layout_option : ""
+  rank : 80
+}
+active_on_launch: True
+CONFIG
+eval "$(dbus-launch --sh-syntax)"
+ibus-daemon --daemonize --xim --replace --panel=disable
+deadline=$((SECONDS + 30))
+until ibus engine mozc-jp >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = mozc-jp ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "IBus did not take the Mozc engine: $(ibus engine 2>&1; ibus list-engine 2>&1 | grep -i mozc)"
+    sleep 0.5
+done
+ibus_address=$(find "$XDG_CONFIG_HOME/ibus/bus" -type f | head -n1)
+[ -n "$ibus_address" ] || fail "IBus wrote no address file"
+start_program "$work" "$program"
+xdotool windowfocus --sync "$window"
+wait_for_focus "事故報告書作成アプリ　こもれびメモ"
+sleep 0.5
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+rows=1
+save_row()
+{
+    click 40 698
+    type_path "$home/log.csv"
+    wait_for_focus '保存'
+    xdotool key Return
+    rows=$((rows + 1))
+    local deadline=$((SECONDS + 20))
+    until row=$(sed -n "${rows}p" "$home/log.csv" 2>/dev/null | tr -d '\r') && [ -n "$row" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the save appended no row to the log"
+        sleep 0.3
+    done
+}
+passed=0
+for typed in 2025-03-07 2025/3/7; do
+    # Clear, then Tab round to the date, its year selected.
+    click 760 698
+    key Tab
+    slowly "$typed"
+    key Return
+    save_row
+    date=$(cut -d, -f1 <<<"$row")
+    [ "$date" = 2025-03-07 ] || fail "$typed typed through Mozc was saved as $date (row: $row)"
+    echo "PASS: $typed"
+    passed=$((passed + 1))
+done
+# Mozc was in hiragana mode: a name typed in romaji reached the program converted.
+click 450 110
+slowly yamada
+key space
+key Return
+save_row
+[ "$(cut -d, -f3 <<<"$row")" = 山田 ] || fail "Mozc is not in hiragana mode: yamada gave (row: $row)"
+kill -0 "$app_pid" || fail "the program ended on its own"
+echo "$passed passed, 0 failed"

@@ -32,7 +32,13 @@ step "unit tests under Wine"
 ensure_wine_prefix
 # A drive of 64 KiB, as drive T:, for the disk that fills up part-way.
 drive=$(scripts/windows/small_drive.sh up)
-trap 'wineserver -k 2>/dev/null || true; scripts/windows/small_drive.sh down' EXIT
+# An X server for Wine's windows: the suites run offscreen, but the contrast theme's is drawn by
+# Qt's Windows platform, in windows that Wine makes.
+source tests/e2e/private_display.sh
+suite_display=$(mktemp -d)
+start_private_display "$suite_display"
+trap 'wineserver -k 2>/dev/null || true; scripts/windows/small_drive.sh down;
+    kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$suite_display"' EXIT
 # One Wine server for all the suites. Without it each suite's server lingers 3 s after the suite
 # and then shuts down with its services, so the next suite could start into a server on its way
 # out: the likeliest way one once ended in 0.02 s without a line of its own, on a loaded machine
@@ -65,6 +71,8 @@ if [ "$status" != 0 ]; then
     "${suites[@]}" -R "^($(IFS='|'; echo "${unstarted[*]}"))\$"
 fi
 wineserver -k || true
+kill "$xvfb_pid" 2>/dev/null || true
+unset DISPLAY
 
 step "end to end under Wine"
 tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"

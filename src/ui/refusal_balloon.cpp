@@ -55,7 +55,8 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason)
     // The program's font, as the input shows it, at any scale.
     setFont(input->font());
     const int gap = fontMetrics().height() / 3;
-    setContentsMargins(gap, gap, gap, gap);
+    // Inside the frame: contents margins would move the frame in with the text.
+    setMargin(gap);
     setText(reason);
     setAccessibleName(reason);
     // One line where it fits, wrapped beyond: a label left to itself wraps early.

@@ -139,6 +139,19 @@ keys Return
 [ "$(head -c2 "$work/report.docx" 2>/dev/null)" = "PK" ] || fail "no Word document was written"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
 
+# A date refused as it is pasted shows why beside the date, until the next key.
+printf '%s' '平成31年5月1日' | xclip -selection clipboard
+keys Tab Tab ctrl+v
+sleep 1
+xwd -root -silent >"$work/refused.xwd"
+tip=$(python3 "$(dirname "$0")/tip_pixels.py" "$work/refused.xwd" ${SCREENSHOT:+"$SCREENSHOT"})
+[ "$tip" -gt 300 ] || fail "no balloon on the screen after a refused paste ($tip tip pixels)"
+keys Right
+sleep 1
+xwd -root -silent >"$work/after.xwd"
+[ "$(python3 "$(dirname "$0")/tip_pixels.py" "$work/after.xwd")" -lt 50 ] ||
+    fail "the balloon stayed after the next key"
+
 # Closed from the keyboard as on Windows, the program ends, and with it the Wine server, which
 # then writes the registry out; the saves through the dialog left no key of Qt's there.
 keys alt+F4

@@ -125,25 +125,7 @@ said "notification 平成31年5月1日という日はありません。" ||
 # Seen too: the balloon below the date, in the colours of a tip.
 sleep 2
 xwd -root -silent >"$work/refused.xwd"
-tip=$(python3 - "$here" "$work/refused.xwd" "${SCREENSHOT:-}" <<'PYTHON'
-import struct, sys, zlib
-sys.path.insert(0, sys.argv[1])
-from xwd_image import XwdImage
-
-image = XwdImage(open(sys.argv[2], "rb").read())
-rows = [[image.rgb(x, y) for x in range(image.width)] for y in range(image.height)]
-# Qt's colour for a tip's background where the desktop gives none.
-print(sum(row.count(0xFFFFDC) for row in rows))
-if sys.argv[3]:
-    raw = b"".join(b"\0" + b"".join(p.to_bytes(3, "big") for p in row) for row in rows)
-    chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data +
-                                struct.pack(">I", zlib.crc32(kind + data)))
-    with open(sys.argv[3], "wb") as png:
-        png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", image.width,
-                  image.height, 8, 2, 0, 0, 0)) + chunk(b"IDAT", zlib.compress(raw)) +
-                  chunk(b"IEND", b""))
-PYTHON
-)
+tip=$(python3 "$here/tip_pixels.py" "$work/refused.xwd" ${SCREENSHOT:+"$SCREENSHOT"})
 [ "$tip" -gt 300 ] || fail "no balloon on the screen after the refused paste ($tip tip pixels)"
 
 step alt+Down

@@ -2,6 +2,7 @@
 
 #include "report/gathering_rules.h"
 #include "ui/calendar_names.h"
+#include "ui/refusal_balloon.h"
 #include "ui/time_field.h"
 
 #include <QAccessibleObject>
@@ -215,6 +216,22 @@ public:
     }
 };
 
+// A reason of a refusal, named by what it says: a notification, which a screen reader speaks as it
+// appears, while it announces itself.
+class RefusalBalloonInterface : public QAccessibleWidget
+{
+public:
+    explicit RefusalBalloonInterface(RefusalBalloon* balloon)
+        : QAccessibleWidget(balloon, QAccessible::Notification)
+    {}
+
+    QAccessible::Role role() const override
+    {
+        return static_cast<const RefusalBalloon*>(object())->announces() ? QAccessible::Notification
+                                                                         : QAccessible::StaticText;
+    }
+};
+
 // The open popup that presents itself as a window, or none.
 QAccessibleInterface* open_popup_window()
 {
@@ -261,8 +278,7 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
         // A plain widget is a client area to Qt; this one is the application's window.
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     } else if (class_name == "RefusalBalloon"_L1) {
-        // A notice, named by the reason it shows, that a screen reader speaks as it appears.
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+        return new RefusalBalloonInterface(static_cast<RefusalBalloon*>(object));
     } else if (class_name == "QCalendarPopup"_L1) {
         return new CalendarPopupInterface(static_cast<QWidget*>(object));
     } else if (class_name == "QApplication"_L1 && object == qApp) {

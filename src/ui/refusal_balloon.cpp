@@ -49,8 +49,11 @@ RefusalBalloon* RefusalBalloon::shown_for(const QWidget* input)
     return balloon && balloon->isVisible() && balloon->input() == input ? balloon : nullptr;
 }
 
-void RefusalBalloon::show_at(QWidget* input, const QString& reason)
+void RefusalBalloon::show_at(QWidget* input, const QString& reason, bool announce)
 {
+    const bool same = isVisible() && m_input == input && text() == reason;
+    m_closing = false;
+    m_announces = announce;
     m_input = input;
     // The program's font, as the input shows it, at any scale.
     setFont(input->font());
@@ -65,6 +68,9 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason)
                                widest_in_characters * fontMetrics().horizontalAdvance(u'0'));
     resize(width, heightForWidth(width));
     place();
+    m_timer.start();
+    if (same && !announce)
+        return;
     // Shown anew, so that a screen reader is told of it again.
     hide();
     qApp->installEventFilter(this);
@@ -93,13 +99,13 @@ bool RefusalBalloon::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
             key != Qt::Key_Meta)
-            hide();
+            close_soon();
         break;
     }
     case QEvent::InputMethod: {
         const auto* typed = static_cast<QInputMethodEvent*>(event);
         if (!typed->preeditString().isEmpty() || !typed->commitString().isEmpty())
-            hide();
+            close_soon();
         break;
     }
     case QEvent::MouseButtonPress:
@@ -113,10 +119,25 @@ bool RefusalBalloon::eventFilter(QObject* watched, QEvent* event)
     return QLabel::eventFilter(watched, event);
 }
 
+void RefusalBalloon::close_soon()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_closing)
+                hide();
+        },
+        Qt::QueuedConnection);
+}
+
 void RefusalBalloon::hideEvent(QHideEvent* event)
 {
     // Nothing is watched while no reason is shown.
     qApp->removeEventFilter(this);
     m_timer.stop();
+    m_closing = false;
     QLabel::hideEvent(event);
 }

@@ -18,8 +18,12 @@ public:
     // The one shown now for `input`, or none.
     static RefusalBalloon* shown_for(const QWidget* input);
 
-    void show_at(QWidget* input, const QString& reason);
+    // `announce`: a screen reader is to be told of it as it appears; else it is read where the
+    // focus lands, or was told a moment ago, and a balloon still shown stays as it is.
+    void show_at(QWidget* input, const QString& reason, bool announce);
     QWidget* input() const { return m_input; }
+    // A notification to a screen reader while it announces itself; plain text otherwise.
+    bool announces() const { return m_announces; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,6 +33,12 @@ private:
     explicit RefusalBalloon(QWidget* window);
     void place();
 
+    // Closed once the event that would close it has been handled, unless that event showed it
+    // again (a refused key after a refused key): it is then not shown anew.
+    void close_soon();
+
     QPointer<QWidget> m_input;
     QTimer m_timer;
+    bool m_closing = false;
+    bool m_announces = false;
 };

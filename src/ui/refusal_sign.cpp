@@ -12,7 +12,7 @@ void show_refusal(QWidget* input, const QString& reason, Heard heard)
     if (input->accessibleDescription() != reason)
         input->setAccessibleDescription(reason);
     RefusalBalloon* balloon = RefusalBalloon::of(input);
-    balloon->show_at(input, reason);
+    balloon->show_at(input, reason, heard == Heard::Announced);
     if (heard == Heard::Announced)
         announce_refusal(input, balloon, reason);
 }

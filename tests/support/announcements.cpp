@@ -26,7 +26,9 @@ QString announcement(QAccessibleEvent* event)
 QString announcement(QAccessibleEvent* event)
 {
     auto* balloon = qobject_cast<RefusalBalloon*>(event->object());
-    return event->type() == QAccessible::ObjectShow && balloon ? balloon->text() : QString();
+    return event->type() == QAccessible::ObjectShow && balloon && balloon->announces()
+               ? balloon->text()
+               : QString();
 }
 #endif
 

@@ -337,7 +337,8 @@ void TestDatePicker::balloon_closes_on_the_next_key_or_click()
         auto* hour = time_field(u"incident_time_hour"_s);
         QTest::mouseClick(hour->editor(), Qt::LeftButton);
     }
-    QVERIFY(!balloon());
+    // Once the key or click has been handled.
+    QTRY_VERIFY(!balloon());
     // The reason is still there for a screen reader to ask for.
     QCOMPARE(picker()->accessibleDescription(), u"2025年2月30日という日はありません。"_s);
 }

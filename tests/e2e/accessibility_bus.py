@@ -1,6 +1,7 @@
 """What the running program tells the AT-SPI 2 bus, read with pyatspi as Orca reads it: the window
 is a frame named by its title; the hour and minute give the number they show, their range and their
 steps, and no value while they hold no number; a refused save tells why in the field it focuses;
+Clear leaves no reason of a refusal on the date or the hour, and no balloon;
 the date's calendar is a window on the bus while it is open, its buttons named and each day named
 by its whole date; Alt+Up closes it and gives the focus back to the date. Keys and clicks go
 through xdotool, as a person's would."""
@@ -64,8 +65,9 @@ def wait_for(what, probe, seconds=30):
 def find(node, test, skip_tables=True):
     if test(node):
         return node
-    # The calendar's table of days is searched only when asked for: each cell is a call.
-    if skip_tables and node.getRole() == pyatspi.ROLE_TABLE and node.childCount > 40:
+    # The calendar's days are searched only when asked for: each cell is a call.
+    if skip_tables and node.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST) and \
+            node.childCount > 40:
         return None
     for child in node:
         if child is not None:
@@ -175,6 +177,56 @@ def check_hour_without_number(window, hour):
         raise Failure("the hour holding 12 gives no value 12")
 
 
+def shown_notifications(app):
+    """The notifications that show now: a refusal's balloon while it announces itself."""
+    found = []
+
+    def walk(node):
+        if node is None:
+            return
+        role = node.getRole()
+        if role == pyatspi.ROLE_NOTIFICATION and node.getState().contains(pyatspi.STATE_SHOWING):
+            found.append(node.name)
+        # The calendar's days and the text areas' insides hold no notification.
+        if role in (pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_TEXT):
+            return
+        for child in node:
+            walk(child)
+
+    walk(app)
+    return found
+
+
+def check_clear_leaves_no_reason(app, window):
+    """After a refused paste and Clear, the date says nothing of the last report, whether or not
+    Clear changed its value; so does the hour after a refused save."""
+    date = find(window, named(pyatspi.ROLE_SPIN_BUTTON, DATE))
+    hour = find(window, named(pyatspi.ROLE_SPIN_BUTTON, HOUR))
+    clear = find(window, named(pyatspi.ROLE_PUSH_BUTTON, "クリア"))
+    clear.queryAction().doAction(0)
+    date.queryComponent().grabFocus()
+    wait_for("the date's focus", lambda: date.getState().contains(pyatspi.STATE_FOCUSED))
+    # Today's date, which Clear sets again: its value does not change.
+    subprocess.run(["xclip", "-selection", "clipboard"], input="2025年3月7日（月）".encode(),
+                   check=True)
+    xdotool("key", "ctrl+v")
+    reason = "2025年3月7日は金曜日です。"
+    wait_for(f"the date saying why: {date.description!r}", lambda: date.description == reason)
+    wait_for("the reason shown", lambda: shown_notifications(app) == [reason])
+    clear.queryAction().doAction(0)
+    wait_for(f"the date's reason gone after Clear: {date.description!r}",
+             lambda: date.description == "")
+    wait_for(f"no balloon after Clear: {shown_notifications(app)}",
+             lambda: shown_notifications(app) == [])
+
+    hour.queryEditableText().setTextContents("abc")
+    find(window, named(pyatspi.ROLE_PUSH_BUTTON, SAVE)).queryAction().doAction(0)
+    wait_for(f"the hour saying why: {hour.description!r}", lambda: hour.description != "")
+    clear.queryAction().doAction(0)
+    wait_for(f"the hour's reason gone after Clear: {hour.description!r}",
+             lambda: hour.description == "")
+
+
 def calendar_window(app):
     return find(app, named(pyatspi.ROLE_FRAME, DATE))
 
@@ -209,7 +261,7 @@ def check_calendar(app, window):
     if find(calendar, named(pyatspi.ROLE_PUSH_BUTTON, "次の月")) is None:
         raise Failure("no button named 次の月 in the calendar")
     month = f"{shown.year}年{shown.month}月"
-    days = find(calendar, named(pyatspi.ROLE_TABLE, month))
+    days = find(calendar, named(pyatspi.ROLE_LIST, month))
     if days is None:
         raise Failure(f"no table of days named {month} in the calendar")
     focused = wait_for("a focused day", lambda: find(
@@ -258,6 +310,7 @@ def main():
         return 1
     # The rest stand apart: each is told, whichever fails.
     for check in (lambda: check_hour_without_number(window, hour),
+                  lambda: check_clear_leaves_no_reason(app, window),
                   lambda: check_calendar(app, window),
                   lambda: check_alt_up_closes_calendar(app, window)):
         try:

@@ -14,12 +14,15 @@ if [ "$(id -u)" -eq 0 ]; then
         useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
     work=$(mktemp -d)
     trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
-    # The program alone, where the user may read it: its libraries are the system's.
+    # The program and these scripts where the user may read them, as a clone made by mktemp is
+    # root's alone: the program's libraries are the system's.
     install -m 755 "$1" "$work/komorebi-memo"
+    install -m 755 -D -t "$work/e2e" "$here/date_input_method_mozc.sh" \
+        "$here/private_display.sh" "$here/keyboard_session.sh"
     chown -R "$user:" "$work"
     status=0
     setpriv --reuid="$user" --regid="$user" --init-groups --reset-env \
-        env KEEP_WORK="${KEEP_WORK:-}" TMPDIR="$work" "$here/date_input_method_mozc.sh" \
+        env KEEP_WORK="${KEEP_WORK:-}" TMPDIR="$work" "$work/e2e/date_input_method_mozc.sh" \
         "$work/komorebi-memo" || status=$?
     exit "$status"
 fi

@@ -68,6 +68,7 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason, bool announc
                                widest_in_characters * fontMetrics().horizontalAdvance(u'0'));
     resize(width, heightForWidth(width));
     place();
+    // Eight seconds from the last refusal.
     m_timer.start();
     if (same && !announce)
         return;
@@ -76,7 +77,6 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason, bool announc
     qApp->installEventFilter(this);
     show();
     raise();
-    m_timer.start();
 }
 
 void RefusalBalloon::place()

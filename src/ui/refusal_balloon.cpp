@@ -68,15 +68,15 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason, bool announc
                                widest_in_characters * fontMetrics().horizontalAdvance(u'0'));
     resize(width, heightForWidth(width));
     place();
+    if (!same || announce) {
+        // Shown anew, so that a screen reader is told of it again.
+        hide();
+        qApp->installEventFilter(this);
+        show();
+        raise();
+    }
     // Eight seconds from the last refusal.
     m_timer.start();
-    if (same && !announce)
-        return;
-    // Shown anew, so that a screen reader is told of it again.
-    hide();
-    qApp->installEventFilter(this);
-    show();
-    raise();
 }
 
 void RefusalBalloon::place()

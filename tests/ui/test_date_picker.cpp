@@ -321,6 +321,7 @@ void TestDatePicker::balloon_closes_on_the_next_key_or_click_data()
     QTest::addRow("a key") << u"key"_s;
     QTest::addRow("a composition") << u"composition"_s;
     QTest::addRow("a click elsewhere") << u"click"_s;
+    QTest::addRow("nothing, for a few seconds") << u"time"_s;
 }
 
 void TestDatePicker::balloon_closes_on_the_next_key_or_click()
@@ -333,9 +334,16 @@ void TestDatePicker::balloon_closes_on_the_next_key_or_click()
         QTest::keyClick(picker(), Qt::Key_Right);
     } else if (next == u"composition") {
         compose_text(picker(), u"２"_s);
-    } else {
+    } else if (next == u"click") {
         auto* hour = time_field(u"incident_time_hour"_s);
         QTest::mouseClick(hour->editor(), Qt::LeftButton);
+    } else {
+        // A second reason in its place, which keeps it in view for as long again.
+        paste_text(picker(), u"2025-04-31"_s);
+        QCOMPARE(balloon()->text(), u"2025年4月31日という日はありません。"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!balloon(), 12000);
+        QCOMPARE(picker()->accessibleDescription(), u"2025年4月31日という日はありません。"_s);
+        return;
     }
     // Once the key or click has been handled.
     QTRY_VERIFY(!balloon());

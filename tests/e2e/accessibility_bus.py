@@ -206,12 +206,20 @@ def check_clear_leaves_no_reason(app, window):
     clear.queryAction().doAction(0)
     date.queryComponent().grabFocus()
     wait_for("the date's focus", lambda: date.getState().contains(pyatspi.STATE_FOCUSED))
-    # Today's date, which Clear sets again: its value does not change.
-    subprocess.run(["xclip", "-selection", "clipboard"], input="2025年3月7日（月）".encode(),
-                   check=True)
-    xdotool("key", "ctrl+v")
+    # Today's date, which Clear sets again: its value does not change. The clipboard is served by
+    # xclip once it has forked; on a busy machine the first paste may come before, and is tried again.
     reason = "2025年3月7日は金曜日です。"
-    wait_for(f"the date saying why: {date.description!r}", lambda: date.description == reason)
+    for attempt in range(3):
+        subprocess.run(["xclip", "-selection", "clipboard"], input="2025年3月7日（月）".encode(),
+                       check=True)
+        time.sleep(0.5)
+        xdotool("key", "ctrl+v")
+        try:
+            wait_for("the date saying why", lambda: date.description == reason, seconds=10)
+            break
+        except Failure:
+            if attempt == 2:
+                raise Failure(f"the date saying why: {date.description!r}")
     wait_for("the reason shown", lambda: shown_notifications(app) == [reason])
     clear.queryAction().doAction(0)
     wait_for(f"the date's reason gone after Clear: {date.description!r}",

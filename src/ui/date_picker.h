@@ -25,7 +25,8 @@ public:
     void finish_typing() { end_typing(); }
 
 signals:
-    // A key, a paste or a commit was not taken; `problem` says why, in Japanese.
+    // A key, a paste or a commit was not taken; `problem` says why, in Japanese. Once for a run
+    // of keys: the keys after a refused one are refused with it.
     void refused(const QString& problem);
 
 protected:

@@ -32,6 +32,9 @@ fuzz/run.sh "${FUZZ_SECONDS:-60}"
 stage "package"
 tests/packaging/install_deb.sh build
 
+stage "apt waits for another package manager's lock"
+tests/packaging/apt_waits.sh
+
 stage "windows (Qt for Windows and its host tools are built once, about 32 minutes on two cores, then reused)"
 scripts/windows/test_windows.sh
 

@@ -30,11 +30,50 @@ ensure_packages()
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The package system's locks, as apt and dpkg take them: an fcntl write lock on each file.
+APT_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+    /var/cache/apt/archives/lock)
+
+# The first of APT_LOCKS that another process holds, or nothing.
+held_apt_lock()
+{
+    python3 - "${APT_LOCKS[@]}" <<'PYTHON'
+import fcntl, os, struct, sys
+
+for path in sys.argv[1:]:
+    try:
+        fd = os.open(path, os.O_RDONLY)
+    except OSError:
+        continue
+    # F_GETLK asks without taking: who would stop a write lock on the whole file.
+    ask = struct.pack("hhqqi", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+    answer = fcntl.fcntl(fd, fcntl.F_GETLK, ask)
+    os.close(fd)
+    kind, _, _, _, pid = struct.unpack("hhqqi", answer)
+    if kind != fcntl.F_UNLCK:
+        print(f"{path} (process {pid})")
+        break
+PYTHON
+}
+
+# apt-get as root (through sudo otherwise), once no other apt or dpkg holds the package system: a
+# fresh desktop often runs its own updates in its first minutes. It says so while it waits; apt's
+# own wait for the dpkg lock stands behind it, for a lock taken between the two.
+apt_get()
+{
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    local holder said=
+    while holder=$(held_apt_lock) && [ -n "$holder" ]; do
+        [ -n "$said" ] || echo "Waiting for another package manager to finish: $holder holds its lock"
+        said=1
+        sleep 2
+    done
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1800 "$@"
 }
 
 # configure_and_build FOLDER [cmake options...]; BUILD_TARGET, when set, builds that target alone.

@@ -10,6 +10,8 @@
 # kept in the same cache. Only source packages are taken from Debian 13; nothing of it is installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# apt_get: apt once no other package manager holds the package system.
+source "$here/../packages.sh"
 toolchain=$here/mingw64-toolchain.cmake
 qt_version=6.8.2
 qt_suite=trixie
@@ -56,7 +58,7 @@ ensure_source_entries()
             >/etc/apt/sources.list.d/komorebi-src-$qt_suite.sources
         changed=1
     fi
-    [ -z "$changed" ] || apt-get update -qq
+    [ -z "$changed" ] || apt_get update -qq
 }
 
 fetch_source() # package suite version-prefix -> prints the unpacked, patched folder

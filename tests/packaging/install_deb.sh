@@ -2,9 +2,8 @@
 # Builds the Debian package from a build folder, installs it, starts the installed program
 # offscreen, and removes the package again. Usage: install_deb.sh BUILD_FOLDER
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/packages.sh"
 build=$(cd "$1" && pwd)
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/komorebi-memo_*.deb | head -n1)
 dpkg-deb -f "$deb" Depends | grep -q fonts-noto-cjk || { echo "FAIL: no font dependency"; exit 1; }
@@ -16,8 +15,8 @@ lintian --fail-on error "$deb" >"$build/lintian.txt" 2>&1 || {
     echo "FAIL: lintian"
     exit 1
 }
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq komorebi-memo >/dev/null' EXIT
+apt_get install -y -qq "$deb" >/dev/null
+trap 'apt_get remove -y -qq komorebi-memo >/dev/null' EXIT
 [ -x /usr/bin/komorebi-memo ] || { echo "FAIL: /usr/bin/komorebi-memo missing"; exit 1; }
 entry=/usr/share/applications/komorebi-memo.desktop
 grep -q '^Name\[ja\]=こもれびメモ$' "$entry" && grep -q '^Categories=Office;$' "$entry" ||

@@ -85,6 +85,14 @@ configure_and_build()
     cmake --build "$folder" -j"$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
+# make_deb BUILD_FOLDER: the Debian package of a build folder, the same whatever the umask of the
+# one who builds: cpack writes the package's own members (control.tar, data.tar) with the umask's
+# modes, and creates the staged folders under it (packaging/debian/package_modes.cmake sets those).
+make_deb()
+{
+    (umask 022 && cd "$1" && cpack -G DEB)
+}
+
 # ensure_npm_tools PINS_FOLDER TARGET_FOLDER: the Node packages that PINS_FOLDER's package.json and
 # package-lock.json pin, installed into TARGET_FOLDER/node_modules; nothing to do when the lock
 # installed there last is the same.

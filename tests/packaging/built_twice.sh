@@ -10,6 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/source_date_epoch.sh"
+# make_deb
+source "$root/scripts/packages.sh"
 [ $# -ge 2 ] && [ $# -le 3 ] ||
     { echo "usage: $0 LINUX_BUILD WINDOWS_BUILD [AGAIN_FOLDER]" >&2; exit 2; }
 linux=$(cd "$1" && pwd)
@@ -51,12 +53,16 @@ configure_again() # first-build folder-name [cmake options...]
     }
 }
 
-step "the Linux program and its Debian package, again in $again/linux"
-configure_again "$linux" linux
-cmake --build "$again/linux" -j"$(nproc)" >"$again/linux-build.log" 2>&1 ||
-    { cat "$again/linux-build.log"; exit 1; }
-(cd "$again/linux" && cpack -G DEB >"$again/linux-cpack.log" 2>&1) ||
-    { cat "$again/linux-cpack.log"; exit 1; }
+step "the Linux program and its Debian package, again in $again/linux, under umask 0027"
+# As a hardened machine builds it: its modes must not follow.
+(
+    umask 0027
+    configure_again "$linux" linux
+    cmake --build "$again/linux" -j"$(nproc)" >"$again/linux-build.log" 2>&1 ||
+        { cat "$again/linux-build.log"; exit 1; }
+    make_deb "$again/linux" >"$again/linux-cpack.log" 2>&1 ||
+        { cat "$again/linux-cpack.log"; exit 1; }
+)
 
 step "the Windows program, its zip, installer and MSI, again in $again/windows"
 configure_again "$windows" windows \

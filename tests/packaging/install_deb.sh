@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/packages.sh"
 build=$(cd "$1" && pwd)
-(cd "$build" && cpack -G DEB >/dev/null)
+make_deb "$build" >/dev/null
 deb=$(ls "$build"/komorebi-memo_*.deb | head -n1)
 dpkg-deb -f "$deb" Depends | grep -q fonts-noto-cjk || { echo "FAIL: no font dependency"; exit 1; }
 # The libraries' dependencies are computed from the binary, the C library's among them.

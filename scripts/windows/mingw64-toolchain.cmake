@@ -11,6 +11,10 @@ set(CMAKE_FIND_ROOT_PATH /usr/${KOMOREBI_MINGW_TRIPLE})
 if(DEFINED ENV{KOMOREBI_WIN_PREFIX})
     list(APPEND CMAKE_FIND_ROOT_PATH $ENV{KOMOREBI_WIN_PREFIX})
     list(APPEND CMAKE_PREFIX_PATH $ENV{KOMOREBI_WIN_PREFIX})
+    # The prefix's libraries named from the build folder, so that where the cache lies changes no
+    # byte of what is linked (see the script).
+    set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/link_in_build.sh $ENV{KOMOREBI_WIN_PREFIX})
+    set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/link_in_build.sh $ENV{KOMOREBI_WIN_PREFIX})
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

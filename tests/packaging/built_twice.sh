@@ -64,13 +64,22 @@ step "the Linux program and its Debian package, again in $again/linux, under uma
         { cat "$again/linux-cpack.log"; exit 1; }
 )
 
-step "the Windows program, its zip, installer and MSI, again in $again/windows"
-configure_again "$windows" windows \
-    -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake"
-cmake --build "$again/windows" -j"$(nproc)" --target komorebi-memo >"$again/windows-build.log" \
-    2>&1 || { cat "$again/windows-build.log"; exit 1; }
-scripts/windows/package.sh "$again/windows" >"$again/windows-package.log" 2>&1 ||
-    { cat "$again/windows-package.log"; exit 1; }
+# The same Qt reached through another path, on the other side of MinGW's own under /usr, as a
+# cache kept elsewhere would be: its place must change no byte.
+if [[ "$KOMOREBI_WIN_PREFIX" < /usr ]]; then elsewhere=/var/tmp; else elsewhere=/tmp; fi
+elsewhere=$(mktemp -d -p "$elsewhere" komorebi-cache.XXXXXX)
+trap 'rm -rf "$elsewhere"' EXIT
+ln -s "$(dirname "$KOMOREBI_WIN_PREFIX")" "$elsewhere/cache"
+step "the Windows program, its zip, installer and MSI, again in $again/windows, with Qt in $elsewhere"
+(
+    export KOMOREBI_WIN_PREFIX=$elsewhere/cache/$(basename "$KOMOREBI_WIN_PREFIX")
+    configure_again "$windows" windows \
+        -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake"
+    cmake --build "$again/windows" -j"$(nproc)" --target komorebi-memo \
+        >"$again/windows-build.log" 2>&1 || { cat "$again/windows-build.log"; exit 1; }
+    scripts/windows/package.sh "$again/windows" >"$again/windows-package.log" 2>&1 ||
+        { cat "$again/windows-package.log"; exit 1; }
+)
 
 step "the four packages compared byte for byte"
 seconds=("$again/linux/$(basename "${debs[0]}")" "$again/windows/$name.zip"

@@ -16,6 +16,9 @@ stage() { echo; echo "=== $* ($(date +%T))"; }
 stage "formatting"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+stage "links in README.md and docs/"
+python3 tests/docs/links.py .
+
 stage "build and test"
 configure_and_build build -DKOMOREBI_WERROR=$werror
 ctest --test-dir build --output-on-failure -j"$(nproc)"

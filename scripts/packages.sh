@@ -10,6 +10,8 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-uti
     orca
     libxdamage-dev valgrind at-spi2-core python3-pyatspi
     lintian desktop-file-utils dpkg-dev appstream
+    # The guides made into HTML pages, and read back in a real browser.
+    pandoc chromium
     # Where the second build of the same commit differs from the first, it says where and how.
     diffoscope-minimal)
 # The Windows build, made here and run under Wine; fonts-wine draws Wine's own dialogs, and 7-Zip

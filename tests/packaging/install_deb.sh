@@ -28,6 +28,14 @@ metainfo=/usr/share/metainfo/invalid.komorebi_memo.KomorebiMemo.metainfo.xml
 appstreamcli validate --no-net "$metainfo" || { echo "FAIL: appstreamcli validate"; exit 1; }
 grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$metainfo" ||
     { echo "FAIL: the metadata's release is not the package's version"; exit 1; }
+# The guides for staff and IT, read in a real browser as they were installed.
+guides=(/usr/share/doc/komorebi-memo/komorebi-memo-guide.html
+    /usr/share/doc/komorebi-memo/komorebi-memo-it-guide.html)
+for guide in "${guides[@]}"; do
+    [ -f "$guide" ] || { echo "FAIL: $guide is not in the package"; exit 1; }
+done
+"$(dirname "$0")/../docs/guides_in_browser.sh" "$build/guide-screenshots" "${guides[@]}" ||
+    { echo "FAIL: the guides in a browser"; exit 1; }
 # Still running after a few seconds means it started and is in its event loop.
 set +e
 QT_QPA_PLATFORM=offscreen timeout 4 /usr/bin/komorebi-memo >/dev/null 2>&1

@@ -20,7 +20,9 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils libreoffice-writer-nogui poppler-uti
 # summary times.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine nsis
     ninja-build dpkg-dev xz-utils zip unzip p7zip-full msitools wixl osslsigncode python3-pefile
-    gir1.2-libmsi-1.0 python3-gi)
+    gir1.2-libmsi-1.0 python3-gi
+    # The guides that ship in the packages, made into HTML pages.
+    pandoc)
 
 ensure_packages()
 {

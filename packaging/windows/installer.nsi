@@ -27,6 +27,7 @@ ManifestDPIAware true
 !define PUBLISHER "Komorebi Memo"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define SHORTCUT "$SMPROGRAMS\${APP_NAME}.lnk"
+!define GUIDE_SHORTCUT "$SMPROGRAMS\${APP_NAME}の使い方.lnk"
 
 Name "${APP_NAME}"
 BrandingText "${APP_NAME} ${VERSION}"
@@ -83,6 +84,7 @@ Section
     ; so a folder fixed now could only go stale. The finish page's start runs from the program's.
     StrCpy $OUTDIR ""
     CreateShortCut "${SHORTCUT}" "$INSTDIR\${APP_EXE}"
+    CreateShortCut "${GUIDE_SHORTCUT}" "$INSTDIR\komorebi-memo-guide.html"
     SetOutPath "$INSTDIR"
 SectionEnd
 
@@ -92,5 +94,6 @@ Section "Uninstall"
     ; Not recursive: anything the user put there stays, and so does the folder then.
     RMDir "$INSTDIR"
     Delete "${SHORTCUT}"
+    Delete "${GUIDE_SHORTCUT}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

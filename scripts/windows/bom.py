@@ -269,6 +269,19 @@ def bom(args):
 
     for component in components.values():
         del component["_source"]
+    # The guides that ship beside the program: its own, under its licence.
+    for guide in sorted(p.name for p in stage.glob("*.html")):
+        components[guide] = {
+            "type": "file",
+            "bom-ref": guide,
+            "name": guide,
+            "version": args.version,
+            "description": "guide for staff and IT, an HTML page",
+            "supplier": {"name": publisher},
+            "licenses": [{"license": {"id": "MIT"}}],
+            "hashes": [{"alg": "SHA-256", "content": sha256(stage / guide)}],
+            "evidence": {"occurrences": [{"location": guide}]},
+        }
     epoch = os.environ.get("SOURCE_DATE_EPOCH") or fail("SOURCE_DATE_EPOCH is not set")
     document = {
         "bomFormat": "CycloneDX",

@@ -23,6 +23,7 @@ trap 'rm -rf "$work"' EXIT
 # What Settings > Apps, the Start menu and a refused downgrade show.
 product_name=こもれびメモ
 shortcut_name=こもれびメモ
+guide_shortcut_name=こもれびメモの使い方
 downgrade_message=こもれびメモの新しいバージョンがすでにインストールされています。古いバージョンをインストールするには、先に新しいバージョンをアンインストールしてください。
 
 upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$wxs")
@@ -60,7 +61,15 @@ emit_dir() # relative dir (. for the top), indent
         rel=${rel#./}
         echo "<ComponentRef Id=\"$(id_of c "$rel")\"/>" >>"$work/refs.wxs"
         echo "$indent<Component Id=\"$(id_of c "$rel")\" Guid=\"*\">"
-        echo "$indent  <File Id=\"$(id_of f "$rel")\" Source=\"$rel\" KeyPath=\"yes\"/>"
+        if [ "$rel" = komorebi-memo-guide.html ]; then
+            # The staff's guide, with its Start-menu entry beside the program's.
+            echo "$indent  <File Id=\"$(id_of f "$rel")\" Source=\"$rel\" KeyPath=\"yes\">"
+            echo "$indent    <Shortcut Id=\"GuideMenu\" Directory=\"ProgramMenuFolder\"" \
+                "Name=\"GUIDE_SHORTCUT_NAME\" Advertise=\"no\"/>"
+            echo "$indent  </File>"
+        else
+            echo "$indent  <File Id=\"$(id_of f "$rel")\" Source=\"$rel\" KeyPath=\"yes\"/>"
+        fi
         echo "$indent</Component>"
     done
     (cd "$stage/$dir" && find . -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | LC_ALL=C sort) |
@@ -103,6 +112,7 @@ printf '\r\n\r\n932\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
 msibuild "$msi" \
     -q "UPDATE Property SET Value = '$product_name' WHERE Property = 'ProductName'" \
     -q "UPDATE Shortcut SET Name = '$shortcut_name' WHERE Shortcut = 'StartMenu'" \
+    -q "UPDATE Shortcut SET Name = '$guide_shortcut_name' WHERE Shortcut = 'GuideMenu'" \
     -q "UPDATE LaunchCondition SET Description = '$downgrade_message'
         WHERE Condition = 'NOT WIX_DOWNGRADE_DETECTED'" ||
     die "could not write the Japanese strings"
@@ -128,6 +138,7 @@ for table in Property Shortcut LaunchCondition; do
 done >"$work/tables.txt"
 t=$'\t'
 for wanted in "ProductName$t$product_name" "StartMenu${t}ProgramMenuFolder$t$shortcut_name$t" \
+    "GuideMenu${t}ProgramMenuFolder$t$guide_shortcut_name$t" \
     "NOT WIX_DOWNGRADE_DETECTED$t$downgrade_message"; do
     grep -qF "$wanted" "$work/tables.txt" || die "not in the package's tables: $wanted"
 done

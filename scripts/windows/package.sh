@@ -115,6 +115,8 @@ printf '%s\t%s\n' translations/qtbase_ja.qm /usr/share/qt6/translations/qtbase_j
 # Qt would guess its prefix from where Qt6Core.dll lies; this says it outright: the program's own
 # folder, wherever that is. Written with Windows line ends, as zip and makensis copy it as it is.
 printf '%s\r\n' '[Paths]' 'Prefix=.' 'Plugins=.' 'Translations=translations' >"$stage/qt.conf"
+say "the guides for staff and IT"
+"$root/scripts/make_guides.sh" "$stage" || die "the guides could not be made"
 for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll libzip.dll zlib1.dll; do
     [ -f "$stage/$needed" ] || die "$needed is not among the program's dependencies"

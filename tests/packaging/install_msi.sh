@@ -44,6 +44,9 @@ for f in "$msi" "$newer_msi"; do
     table "$f" Shortcut | awk -F'\t' -v n="$product_name" \
         '$2 == "ProgramMenuFolder" && $3 == n { found = 1 } END { exit !found }' ||
         fail "$(basename "$f"): no Start-menu shortcut named $product_name in the Shortcut table"
+    table "$f" Shortcut | awk -F'\t' -v n="${product_name}の使い方" \
+        '$2 == "ProgramMenuFolder" && $3 == n { found = 1 } END { exit !found }' ||
+        fail "$(basename "$f"): no Start-menu shortcut for the guide in the Shortcut table"
     table "$f" LaunchCondition | awk -F'\t' -v n="$product_name" \
         '$1 == "NOT WIX_DOWNGRADE_DETECTED" && index($2, n) { found = 1 } END { exit !found }' ||
         fail "$(basename "$f"): the downgrade is not refused with a Japanese message"
@@ -97,6 +100,10 @@ apps_export()
 }
 listing() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k2); }
 shortcuts() { find "${menus[@]}" -maxdepth 1 -name "$product_name.lnk" 2>/dev/null || true; }
+guide_shortcuts()
+{
+    find "${menus[@]}" -maxdepth 1 -name "${product_name}の使い方.lnk" 2>/dev/null || true
+}
 
 # Exactly the files of the given folder in Program Files, the Start-menu entry, and one entry in
 # Settings > Apps, of this version and ProductCode, with what IT departments read there.
@@ -112,6 +119,11 @@ check_installed() # folder version product-code
     tr -d '\0' <"${links[0]}" >"$work/shortcut.txt"
     grep -aqiF 'Program Files\komorebi-memo\komorebi-memo.exe' "$work/shortcut.txt" ||
         fail "the Start-menu entry does not point to the installed program"
+    mapfile -t links < <(guide_shortcuts)
+    [ "${#links[@]}" = 1 ] || fail "${#links[@]} Start-menu entries for the guide, not one"
+    tr -d '\0' <"${links[0]}" >"$work/guide-shortcut.txt"
+    grep -aqiF 'Program Files\komorebi-memo\komorebi-memo-guide.html' "$work/guide-shortcut.txt" ||
+        fail "the guide's Start-menu entry does not point to the installed guide"
     apps_export >"$work/apps.txt"
     local entries
     entries=$(grep -c "^\"DisplayName\"=\"$product_name\"\$" "$work/apps.txt" || true)
@@ -146,6 +158,7 @@ check_nothing_left()
     [ ! -e "$install_dir" ] ||
         fail "left behind in $install_win: $(cd "$install_dir" && find . | head)"
     [ -z "$(shortcuts)" ] || fail "the Start-menu entry is still there: $(shortcuts)"
+    [ -z "$(guide_shortcuts)" ] || fail "the guide's Start-menu entry is still there"
     apps_export >"$work/apps.txt"
     ! grep -qF "$product_name" "$work/apps.txt" || fail "an entry is still in Settings > Apps"
     # Nor does Windows Installer know the product any more: no package kept in its cache, nothing

@@ -31,6 +31,7 @@ app_data=$(win_var APPDATA)
 install_win="$local_app_data\\Programs\\komorebi-memo"
 install_dir=$(unix_path "$local_app_data")/Programs/komorebi-memo
 shortcut="$(unix_path "$app_data")/Microsoft/Windows/Start Menu/Programs/こもれびメモ.lnk"
+guide_shortcut="$(unix_path "$app_data")/Microsoft/Windows/Start Menu/Programs/こもれびメモの使い方.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\komorebi-memo'
 
 step "the zip, unpacked"
@@ -38,6 +39,9 @@ unpacked="$work/展開 先"
 mkdir -p "$unpacked"
 unzip -q "$zip_file" -d "$unpacked"
 portable=$unpacked/komorebi-memo-$version-win64
+for guide in komorebi-memo-guide.html komorebi-memo-it-guide.html; do
+    [ -f "$portable/$guide" ] || fail "the zip holds no $guide"
+done
 for f in komorebi-memo.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libzip.dll zlib1.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll \
     translations/qtbase_ja.qm; do
@@ -68,6 +72,10 @@ check_installed() # portable-folder version
     tr -d '\0' <"$shortcut" >"$work/shortcut.txt"
     grep -aqiF 'Programs\komorebi-memo\komorebi-memo.exe' "$work/shortcut.txt" ||
         fail "the Start-menu entry does not point to the installed program"
+    [ -f "$guide_shortcut" ] || fail "no Start-menu entry for the guide at $guide_shortcut"
+    tr -d '\0' <"$guide_shortcut" >"$work/guide-shortcut.txt"
+    grep -aqiF 'Programs\komorebi-memo\komorebi-memo-guide.html' "$work/guide-shortcut.txt" ||
+        fail "the guide's Start-menu entry does not point to the installed guide"
     # Every program's entry, to count ours among them.
     wine reg query "${uninstall_key%\\*}" /s 2>/dev/null | tr -d '\0\r' >"$work/apps.txt" || true
     local entries field
@@ -95,6 +103,7 @@ uninstall_silently()
     timeout 120 wineserver -w
     [ ! -e "$install_dir" ] || fail "left behind in $install_win: $(cd "$install_dir" && find . | head)"
     [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
+    [ ! -e "$guide_shortcut" ] || fail "the guide's Start-menu entry is still there"
     if wine reg query "$uninstall_key" >/dev/null 2>&1; then
         fail "the uninstall entry is still in the registry"
     fi

@@ -35,8 +35,9 @@ async function main () {
     for (const o of c.evidence?.occurrences ?? []) byLocation.set(o.location, c)
   }
 
-  // Every program file shipped, and every component, with the hash of the file in the zip.
-  const shipped = filesUnder(folder).filter((f) => /\.(dll|exe|qm)$/i.test(f))
+  // Every program file and guide shipped, and every component, with the hash of the file in the
+  // zip.
+  const shipped = filesUnder(folder).filter((f) => /\.(dll|exe|qm|html)$/i.test(f))
   for (const file of shipped) {
     const c = byLocation.get(file)
     if (c === undefined) { fail(`${file} is in the zip but not in the BOM`); continue }
@@ -45,7 +46,11 @@ async function main () {
     for (const field of ['name', 'version', 'supplier', 'licenses']) {
       if (!c[field]) fail(`${file} has no ${field}`)
     }
-    if (c !== program && !/^pkg:deb\/debian\/[^@]+@[^?]+\?arch=source$/.test(c.purl ?? '')) {
+    // Others' files name the Debian source they were built from; the program and its guides are
+    // the project's own, under its licence.
+    const own = c === program || (c.type === 'file' && file.endsWith('.html'))
+    if (own && !c.licenses.some((l) => l.license?.id === 'MIT')) fail(`${file} is not under MIT`)
+    if (!own && !/^pkg:deb\/debian\/[^@]+@[^?]+\?arch=source$/.test(c.purl ?? '')) {
       fail(`${file} names no Debian source package: ${c.purl}`)
     }
   }

@@ -30,19 +30,7 @@ fail()
 
 start_private_display "$work" || fail "no X server"
 
-# Everything the buses write stays in the work folder; the system's Python has pyatspi.
-export PATH=/usr/bin:$PATH HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-eval "$(dbus-launch --sh-syntax)"
-# Started here rather than by D-Bus activation, so that it is a process of this script's own.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-bus_launcher_pid=$!
-deadline=$((SECONDS + 30))
-until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
-    sleep 0.2
-done
+start_accessibility_bus "$work" || fail "no accessibility bus"
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$program") >"$work/app.log" 2>&1 &

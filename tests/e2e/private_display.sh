@@ -17,3 +17,27 @@ start_private_display()
     }
     export DISPLAY=":$(head -n1 "$work/display")"
 }
+
+# start_accessibility_bus WORK: a D-Bus session and the AT-SPI 2 bus that screen readers read, with
+# everything the buses write in WORK; the system's Python, which has pyatspi, comes first. Started
+# here rather than by D-Bus activation, so that the bus is a process of the caller's own: sets
+# bus_launcher_pid, whose end ends the bus and its registry. Fails when the bus does not come up.
+start_accessibility_bus()
+{
+    local work=$1
+    export PATH=/usr/bin:$PATH HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    eval "$(dbus-launch --sh-syntax)"
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+    bus_launcher_pid=$!
+    local deadline=$((SECONDS + 30))
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+    do
+        [ "$SECONDS" -lt "$deadline" ] || {
+            echo "the accessibility bus did not start: $(cat "$work/bus.log")" >&2
+            return 1
+        }
+        sleep 0.2
+    done
+}

@@ -33,17 +33,7 @@ fail()
 }
 
 start_private_display "$work" || fail "no X server"
-export PATH=/usr/bin:$PATH HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-eval "$(dbus-launch --sh-syntax)"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-bus_launcher_pid=$!
-deadline=$((SECONDS + 30))
-until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility bus did not start"
-    sleep 0.2
-done
+start_accessibility_bus "$work" || fail "no accessibility bus"
 
 # As a desktop with a screen reader has it; Orca asks for it and waits otherwise.
 gsettings set org.gnome.desktop.interface toolkit-accessibility true

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The pictures of the staff's guide, made from the real program: driven from the keyboard, on a
+# 1366 x 768 screen, to each step the guide shows, and each step saved as a PNG in OUT_FOLDER:
+#   form.png         the form filled in, the focus on the first button
+#   calendar.png     the calendar opened from the date
+#   save-dialog.png  the dialog that asks where to save the log
+#   saved.png        the box that says the log was saved
+#   error.png        the box that says it could not be (Linux: a folder that is not there;
+#                    Windows: the log held open by another program, as a spreadsheet holds it)
+# A Linux program is shown under openbox; a Windows one (PROGRAM ends in .exe, KOMOREBI_WIN_PREFIX
+# set, hold_file.exe beside it) under Wine, in a prefix of its own, in Japanese. The report, the
+# folders and the screen are always the same, and no text input has the focus when a picture is
+# taken, so the pictures change only when the window does.
+# Usage: guide_pictures.sh PROGRAM OUT_FOLDER
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+e2e=$root/tests/e2e
+source "$e2e/private_display.sh"
+[ $# = 2 ] || { echo "usage: $0 PROGRAM OUT_FOLDER" >&2; exit 2; }
+program=$(realpath "$1")
+out=$(realpath -m "$2")
+fail() { echo "guide pictures: $*" >&2; exit 1; }
+say() { echo "guide pictures: $*"; }
+[ -x "$program" ] || [ -f "$program" ] || fail "no program at $program"
+windows=false
+[[ "$program" == *.exe ]] && windows=true
+title="事故報告書作成アプリ　こもれびメモ"
+
+# One fixed home, so that the folders the dialogs show are the same in every run; one run at a time.
+home=/tmp/komorebi-memo-guide
+exec 9>"$home.lock"
+flock 9
+rm -rf "$home"
+mkdir -p "$home"
+work=$(mktemp -d)
+pids=()
+cleanup()
+{
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if $windows; then wineserver -k 2>/dev/null || true; fi
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work" "$home"
+}
+trap cleanup EXIT
+mkdir -p "$out.tmp"
+rm -f "$out.tmp"/*.png
+
+start_private_display "$work" 1366x768 || fail "no X server"
+if $windows; then
+    export WINEPREFIX=$home/wine
+    source "$root/scripts/windows/wine_env.sh"
+    # Wine speaks the user's language: Japanese, from a locale made here for it alone.
+    localedef -i ja_JP -c -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>/dev/null ||
+        [ -d "$work/locale/ja_JP.UTF-8" ] || fail "no Japanese locale could be made"
+    export LOCPATH=$work/locale LANG=ja_JP.UTF-8 HOME=$home
+    ensure_wine_prefix
+    keep_wine_server_up
+    documents=$(winepath -u 'C:\users\'"$(id -un)"'\Documents' 2>/dev/null | tr -d '\r')
+    mkdir -p "$documents"
+    # Wine draws the windows in a desktop of its own, the size of the screen, as Windows does.
+    (cd "$home" && exec env -u WINEQT_QPA_PLATFORM wine explorer /desktop=guide,1366x768 "$program") \
+        >"$work/app.log" 2>&1 &
+else
+    # Where a Japanese desktop keeps its documents.
+    documents=$home/ドキュメント
+    mkdir -p "$documents" "$home/.config"
+    printf 'XDG_DOCUMENTS_DIR="$HOME/ドキュメント"\n' >"$home/.config/user-dirs.dirs"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    (cd "$home" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= LANG=C.UTF-8 HOME="$home" \
+        XDG_CONFIG_HOME="$home/.config" "$program") >"$work/app.log" 2>&1 &
+fi
+pids+=($!)
+
+focused_window() { xdotool getwindowfocus 2>/dev/null || true; }
+focused_title() { xdotool getwindowname "$(focused_window)" 2>/dev/null || true; }
+# wait_for_focus TITLE: until the window with the focus is titled so; "" is any window but ours.
+wait_for_focus()
+{
+    local _ now
+    for _ in $(seq 300); do
+        now=$(focused_title)
+        if [ -n "$1" ] && [ "$now" = "$1" ]; then sleep 0.5; return 0; fi
+        if [ -z "$1" ] && [ -n "$(focused_window)" ] && [ "$now" != "$title" ] &&
+            [ "$(focused_window)" != "$window" ]; then sleep 0.5; return 0; fi
+        sleep 0.1
+    done
+    fail "no window titled '${1:-(a dialog)}' got the focus (focused: '$(focused_title)')"
+}
+key() { xdotool key --delay 120 "$@"; sleep 0.3; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+pasted() { printf '%s' "$1" | xclip -selection clipboard; sleep 0.2; key ctrl+v; }
+# shot NAME [WINDOW]: the window with the focus (or WINDOW), its frame and what lies over it (a
+# popup), once drawn, as NAME.png.
+shot()
+{
+    local name=$1 id=${2:-$(focused_window)} _
+    for _ in $(seq 10); do
+        sleep 1
+        python3 "$e2e/window_picture.py" --drawn "$id" "$out.tmp/$name.png" $container &&
+            { say "$name.png"; return 0; }
+    done
+    python3 "$e2e/window_picture.py" "$id" "$out.tmp/$name-undrawn.png" $container
+    fail "$name: the window stayed undrawn: $out.tmp/$name-undrawn.png"
+}
+
+window=
+for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "the window did not open: $(cat "$work/app.log")"
+# Wine's windows lie in its desktop, which is the root's child.
+container=
+$windows && container=$(xdotool search --onlyvisible --name '^guide - ' | head -n1)
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" || true
+wait_for_focus "$title"
+
+# The form, filled in as staff fill it. From the window, Tab goes to the date, then the hour, the
+# minute and the fields below; the 18th Tab reaches the first button.
+key Tab
+typed 2025-03-07
+key Tab
+typed 14
+key Tab
+typed 30
+key Tab
+pasted "山田　花子"
+key Tab
+pasted "食堂"
+key Tab
+pasted "介護職員　佐藤"
+key Tab Down
+key Tab
+pasted "軽微"
+key Tab
+pasted "14:30 昼食後、席を立とうとして床に尻もちをついた。
+14:32 発見、声かけ。痛みの訴えなし。"
+key Tab
+pasted "バイタル測定、異常なし。看護師に報告。"
+# The top of the form, with the focus on the category, which shows no caret.
+for _ in $(seq 3); do key shift+Tab; done
+shot form "$window"
+
+# The calendar, opened from the date (six fields back) by Alt+Down.
+for _ in $(seq 6); do key shift+Tab; done
+key alt+Down
+sleep 1
+shot calendar "$(focused_window)"
+key Escape
+wait_for_focus "$title"
+
+# The save dialog, with the log's name typed; the name box then gives the focus up, so that no
+# caret shows.
+for _ in $(seq 17); do key Tab; done
+key space
+if $windows; then
+    wait_for_focus ""
+    dialog=$(focused_window)
+    key ctrl+a
+    pasted 'C:\users\'"$(id -un)"'\Documents\事故記録.csv'
+    key Tab
+else
+    wait_for_focus "名前を付けて保存"
+    dialog=$(focused_window)
+    key ctrl+a
+    pasted "事故記録.csv"
+    key Tab
+fi
+shot save-dialog "$dialog"
+key Return
+wait_for_focus "保存"
+shot saved
+key Return
+wait_for_focus "$title"
+[ -f "$documents/事故記録.csv" ] || fail "the log was not saved in $documents"
+
+# An error box: the log again, where it cannot be written.
+if $windows; then
+    hold=$(dirname "$program")/hold_file.exe
+    [ -f "$hold" ] || fail "no hold_file.exe beside $program"
+    wine "$hold" 'C:\users\'"$(id -un)"'\Documents\事故記録.csv' 600000 >"$work/hold.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 300); do grep -q held "$work/hold.log" && break; sleep 0.1; done
+    grep -q held "$work/hold.log" || fail "the log could not be held open: $(cat "$work/hold.log")"
+    key space
+    wait_for_focus ""
+    key ctrl+a
+    pasted 'C:\users\'"$(id -un)"'\Documents\事故記録.csv'
+else
+    key space
+    wait_for_focus "名前を付けて保存"
+    key ctrl+a
+    pasted "$home/なくなったフォルダー/事故記録.csv"
+fi
+key Return
+wait_for_focus "エラー"
+shot error
+key Return
+
+rm -rf "$out"
+mv "$out.tmp" "$out"
+say "$(cd "$out" && ls | tr '\n' ' ')in $out"

@@ -1,0 +1,109 @@
+"""Writes a window as the user sees it as a PNG: the window, its frame, and whatever lies over it
+(a popup, a dialog of its own), each read from its own pixels and laid one over the other in the
+order X stacks them. Xvfb without a compositor keeps no pixels for the part of a window that
+another covers, and its screen may show a window over another as black; each window's own are
+whole. With --drawn, writes nothing and exits 3 while a third of the picture or more is black: a
+window mapped but not drawn yet.
+Usage: window_picture.py [--drawn] WINDOW OUT.png [CONTAINER]
+  WINDOW     the X window (a number) whose top-level, as a child of CONTAINER, is shown
+  CONTAINER  the window that holds the top-levels: the root (default), or a Wine desktop"""
+import re
+import subprocess
+import sys
+
+from xwd_image import XwdImage
+from xwd_png import black_share, write_png
+
+
+class Canvas:
+    """An image the size of the top-level, filled from the windows over it."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self._pixels = [0] * (width * height)
+
+    def paste(self, image, x0, y0):
+        for y in range(max(0, -y0), min(image.height, self.height - y0)):
+            row = (y + y0) * self.width
+            for x in range(max(0, -x0), min(image.width, self.width - x0)):
+                self._pixels[row + x + x0] = image.rgb(x, y)
+
+    def rgb(self, x, y):
+        return self._pixels[y * self.width + x]
+
+
+def info(window, *options):
+    return subprocess.run(["xwininfo", *options, "-id", str(window)], capture_output=True,
+                          text=True, check=True).stdout
+
+
+def parent_of(window):
+    return int(re.search(r"Parent window id: (0x[0-9a-f]+)", info(window, "-children"))[1], 16)
+
+
+# The top-level's corner on the screen: the children are listed where they lie on it.
+LEFT_TOP = [0, 0]
+
+
+def root_window():
+    listing = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True, check=True)
+    return int(re.search(r"Window id: (0x[0-9a-f]+)", listing.stdout)[1], 16)
+
+
+def children_bottom_up(container):
+    """The container's children in X's stacking order, lowest first, with where they lie."""
+    found = []
+    for line in info(container, "-children").splitlines():
+        match = re.match(r"\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)[+-]\d+[+-]\d+\s+([+-]\d+)([+-]\d+)$",
+                         line)
+        if match:
+            window, width, height, x, y = match.groups()
+            found.append((int(window, 16), int(x), int(y), int(width), int(height)))
+    # xwininfo lists them from the top of the stack down.
+    return found[::-1]
+
+
+def shown(window):
+    """Mapped and drawn: a window for input alone (a window manager's) has no pixels of its own."""
+    details = info(window)
+    return "IsViewable" in details and "Class: InputOutput" in details
+
+
+def paste_window(canvas, window, x, y, depth=3):
+    """The window and, over it, its own children: a frame's title and the program's window in it."""
+    data = subprocess.run(["xwd", "-id", str(window), "-silent"], capture_output=True,
+                          check=True).stdout
+    canvas.paste(XwdImage(data), x, y)
+    if depth == 0:
+        return
+    for child, child_x, child_y, _, _ in children_bottom_up(window):
+        if shown(child):
+            paste_window(canvas, child, child_x - LEFT_TOP[0], child_y - LEFT_TOP[1], depth - 1)
+
+
+def picture(window, container):
+    top = window
+    while (parent := parent_of(top)) != container:
+        top = parent
+    stack = children_bottom_up(container)
+    place = next(i for i, entry in enumerate(stack) if entry[0] == top)
+    _, left, upper, width, height = stack[place]
+    LEFT_TOP[:] = [left, upper]
+    canvas = Canvas(width, height)
+    for other, x, y, w, h in stack[place:]:
+        if x >= left + width or y >= upper + height or x + w <= left or y + h <= upper:
+            continue
+        if shown(other):
+            paste_window(canvas, other, x - left, y - upper)
+    return canvas
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    drawn = args[:1] == ["--drawn"]
+    args = args[1:] if drawn else args
+    container = int(args[2], 0) if len(args) > 2 else root_window()
+    image = picture(int(args[0], 0), container)
+    if drawn and black_share(image) >= 1 / 3:
+        sys.exit(3)
+    write_png(image, args[1])

@@ -51,6 +51,7 @@ if $windows; then
     export WINEPREFIX=$home/wine
     source "$root/scripts/windows/wine_env.sh"
     # Wine speaks the user's language: Japanese, from a locale made here for it alone.
+    mkdir -p "$work/locale"
     localedef -i ja_JP -c -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>/dev/null ||
         [ -d "$work/locale/ja_JP.UTF-8" ] || fail "no Japanese locale could be made"
     export LOCPATH=$work/locale LANG=ja_JP.UTF-8 HOME=$home
@@ -90,7 +91,7 @@ wait_for_focus()
 }
 key() { xdotool key --delay 120 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
-pasted() { printf '%s' "$1" | xclip -selection clipboard; sleep 0.2; key ctrl+v; }
+pasted() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.2; key ctrl+v; }
 # shot NAME [WINDOW]: the window with the focus (or WINDOW), its frame and what lies over it (a
 # popup), once drawn, as NAME.png.
 shot()
@@ -159,8 +160,9 @@ key space
 if $windows; then
     wait_for_focus ""
     dialog=$(focused_window)
-    key ctrl+a
-    pasted 'C:\users\'"$(id -un)"'\Documents\事故記録.csv'
+    # The dialog proposes a name; the log's replaces it.
+    key End shift+Home BackSpace
+    pasted "事故記録.csv"
     key Tab
 else
     wait_for_focus "名前を付けて保存"
@@ -181,14 +183,18 @@ wait_for_focus "$title"
 if $windows; then
     hold=$(dirname "$program")/hold_file.exe
     [ -f "$hold" ] || fail "no hold_file.exe beside $program"
-    wine "$hold" 'C:\users\'"$(id -un)"'\Documents\事故記録.csv' 600000 >"$work/hold.log" 2>&1 &
+    # It holds the file until its input ends: a pipe that this script keeps open.
+    mkfifo "$work/hold-input"
+    wine "$hold" 'C:\users\'"$(id -un)"'\Documents\事故記録.csv' <"$work/hold-input" \
+        >"$work/hold.log" 2>&1 &
     pids+=($!)
+    exec 8>"$work/hold-input"
     for _ in $(seq 300); do grep -q held "$work/hold.log" && break; sleep 0.1; done
     grep -q held "$work/hold.log" || fail "the log could not be held open: $(cat "$work/hold.log")"
     key space
     wait_for_focus ""
-    key ctrl+a
-    pasted 'C:\users\'"$(id -un)"'\Documents\事故記録.csv'
+    key End shift+Home BackSpace
+    pasted "事故記録.csv"
 else
     key space
     wait_for_focus "名前を付けて保存"

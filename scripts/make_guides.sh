@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # The guides as self-contained HTML pages, for the packages: the Markdown sources in docs/guides,
-# turned by pandoc into one file each, with the style sheet and any picture inside it, so a page
-# needs nothing beside it and asks the network for nothing.
-# Usage: make_guides.sh OUT_FOLDER
+# turned by pandoc into one file each, with the style sheet and the pictures inside it, so a page
+# needs nothing beside it and asks the network for nothing. The pictures (pictures/NAME.png in the
+# sources) are the ones scripts/guide_pictures.sh made of the program that ships.
+# Usage: make_guides.sh OUT_FOLDER PICTURE_FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# = 2 ] || { echo "usage: $0 OUT_FOLDER PICTURE_FOLDER" >&2; exit 2; }
 out=$1
+pictures=$(realpath "$2")
 mkdir -p "$out"
+sources=$(mktemp -d)
+trap 'rm -rf "$sources"' EXIT
+cp "$root"/docs/guides/*.md "$root"/docs/guides/*.css "$sources/"
+ln -s "$pictures" "$sources/pictures"
+# pandoc leaves a picture it cannot find out with a warning alone; a guide must not ship without one.
+for wanted in $(grep -oh 'pictures/[A-Za-z0-9_-]*\.png' "$sources"/*.md | sort -u); do
+    [ -f "$sources/$wanted" ] || { echo "make_guides: no $wanted in $pictures" >&2; exit 1; }
+done
 # Names that every unzip tool on Windows keeps as they are: ASCII, short.
 for pair in "staff-guide.ja.md:komorebi-memo-guide.html:こもれびメモの使い方" \
     "it-guide.ja.md:komorebi-memo-it-guide.html:こもれびメモ 導入ガイド"; do
     IFS=: read -r source page title <<<"$pair"
     # pandoc 2.17 (Debian 12) embeds with --self-contained; the pictures are found beside the source.
     # A line break between Japanese sentences is no space.
-    (cd "$root/docs/guides" && pandoc --quiet --from=gfm+east_asian_line_breaks --to=html5 --standalone --self-contained \
+    (cd "$sources" && pandoc --quiet --from=gfm+east_asian_line_breaks --to=html5 --standalone --self-contained \
         --metadata title="$title" --metadata lang=ja --css=guide.css \
         --variable pagetitle="$title" "$source" -o "$out/$page.tmp")
     # pandoc puts the title in a heading of its own; the source's first heading is the page's.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # From a finished Windows build, the portable folder the program runs from wherever it is unpacked,
 # then the zip of it and the per-user installer of the same files. Usage: package.sh BUILD_FOLDER
-#   KOMOREBI_WIN_PREFIX   the Qt and libzip prefix (default: read from the build's CMake cache)
+#   KOMOREBI_WIN_PREFIX      the Qt and libzip prefix (default: read from the build's CMake cache)
+#   KOMOREBI_GUIDE_PICTURES  the staff guide's pictures (default: BUILD_FOLDER/guide-pictures,
+#                            which scripts/guide_pictures.sh makes from the build's program)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -116,7 +118,10 @@ printf '%s\t%s\n' translations/qtbase_ja.qm /usr/share/qt6/translations/qtbase_j
 # folder, wherever that is. Written with Windows line ends, as zip and makensis copy it as it is.
 printf '%s\r\n' '[Paths]' 'Prefix=.' 'Plugins=.' 'Translations=translations' >"$stage/qt.conf"
 say "the guides for staff and IT"
-"$root/scripts/make_guides.sh" "$stage" || die "the guides could not be made"
+pictures=${KOMOREBI_GUIDE_PICTURES:-$build/guide-pictures}
+[ -d "$pictures" ] ||
+    die "no guide pictures in $pictures: scripts/guide_pictures.sh $exe $build/guide-pictures"
+"$root/scripts/make_guides.sh" "$stage" "$pictures" || die "the guides could not be made"
 for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll libzip.dll zlib1.dll; do
     [ -f "$stage/$needed" ] || die "$needed is not among the program's dependencies"

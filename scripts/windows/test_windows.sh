@@ -77,6 +77,9 @@ unset DISPLAY
 step "end to end under Wine"
 tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"
 
+step "the staff guide's pictures, of the program under Wine"
+scripts/guide_pictures.sh "$build/bin/komorebi-memo.exe" "$build/guide-pictures"
+
 step "zip and installer"
 scripts/windows/package.sh "$build"
 
@@ -111,7 +114,8 @@ cmake -S . -B "$newer_build" -G Ninja \
     exit 1
 }
 cmake --build "$newer_build" -j"$(nproc)" --target komorebi-memo
-scripts/windows/package.sh "$newer_build" >"$build/newer-package.log" ||
+KOMOREBI_GUIDE_PICTURES=$build/guide-pictures scripts/windows/package.sh "$newer_build" \
+    >"$build/newer-package.log" ||
     { cat "$build/newer-package.log"; exit 1; }
 
 step "installer in a fresh Wine prefix, then the update to $newer_version over an older release"

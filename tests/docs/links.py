@@ -1,6 +1,8 @@
 """Every link and picture that README.md and the pages under docs/ name resolves: a file of the
 clone, relative to the page, and a heading of that page where the link names one. Links that leave
-the clone (http, https, mailto) are not followed: nothing here has a network.
+the clone (http, https, mailto) are not followed: nothing here has a network. The staff guide's
+pictures (docs/guides/pictures/NAME.png) are made at packaging, not kept: such a picture resolves
+when scripts/guide_pictures.sh names it among those it makes.
 Usage: links.py [ROOT]"""
 import pathlib
 import re
@@ -9,6 +11,9 @@ import unicodedata
 
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 pages = [root / "README.md"] + sorted((root / "docs").rglob("*.md"))
+made_pictures = root / "docs" / "guides" / "pictures"
+picture_maker = (root / "scripts" / "guide_pictures.sh").read_text(encoding="utf-8")
+made = set(re.findall(r"^#\s+([a-z-]+\.png)\s", picture_maker, flags=re.M))
 link = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)(?:\s+\"[^\"]*\")?\)")
 
 
@@ -37,6 +42,8 @@ for page in pages:
             path, _, anchor = target.partition("#")
             resolved = (page.parent / path).resolve() if path else page
             where = f"{page.relative_to(root)}:{number}: {target}"
+            if resolved.parent == made_pictures and resolved.name in made:
+                continue
             if not resolved.exists():
                 broken.append(f"{where}: no such file")
             elif anchor and resolved.suffix == ".md" and anchor not in anchors(resolved):

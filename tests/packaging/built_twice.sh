@@ -53,11 +53,16 @@ configure_again() # first-build folder-name [cmake options...]
     }
 }
 
+# The staff guide's pictures are the first build's: taken of a running program, they are what the
+# packages are made from, as the sources are, and not made again.
+linux_pictures=$(cache_value "$linux" KOMOREBI_GUIDE_PICTURES)
+[ -n "$linux_pictures" ] || linux_pictures=$linux/guide-pictures
+
 step "the Linux program and its Debian package, again in $again/linux, under umask 0027"
 # As a hardened machine builds it: its modes must not follow.
 (
     umask 0027
-    configure_again "$linux" linux
+    configure_again "$linux" linux -DKOMOREBI_GUIDE_PICTURES="$linux_pictures"
     cmake --build "$again/linux" -j"$(nproc)" >"$again/linux-build.log" 2>&1 ||
         { cat "$again/linux-build.log"; exit 1; }
     make_deb "$again/linux" >"$again/linux-cpack.log" 2>&1 ||
@@ -77,7 +82,8 @@ step "the Windows program, its zip, installer and MSI, again in $again/windows, 
         -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake"
     cmake --build "$again/windows" -j"$(nproc)" --target komorebi-memo \
         >"$again/windows-build.log" 2>&1 || { cat "$again/windows-build.log"; exit 1; }
-    scripts/windows/package.sh "$again/windows" >"$again/windows-package.log" 2>&1 ||
+    KOMOREBI_GUIDE_PICTURES=$windows/guide-pictures \
+        scripts/windows/package.sh "$again/windows" >"$again/windows-package.log" 2>&1 ||
         { cat "$again/windows-package.log"; exit 1; }
 )
 

@@ -12,7 +12,7 @@ pictures=$(realpath "$2")
 mkdir -p "$out"
 sources=$(mktemp -d)
 trap 'rm -rf "$sources"' EXIT
-cp "$root"/docs/guides/*.md "$root"/docs/guides/*.css "$sources/"
+cp "$root"/docs/guides/{staff-guide,it-guide}.ja.md "$root"/docs/guides/guide.css "$sources/"
 ln -s "$pictures" "$sources/pictures"
 # pandoc leaves a picture it cannot find out with a warning alone; a guide must not ship without one.
 for wanted in $(grep -oh 'pictures/[A-Za-z0-9_-]*\.png' "$sources"/*.md | sort -u); do

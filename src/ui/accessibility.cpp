@@ -1,9 +1,9 @@
 #include "ui/accessibility.h"
 
 #include "report/gathering_rules.h"
-#include "ui/calendar_names.h"
-#include "ui/refusal_balloon.h"
-#include "ui/time_field.h"
+#include "ui/widgets/calendar_names.h"
+#include "ui/widgets/refusal_balloon.h"
+#include "ui/widgets/time_field.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>

@@ -1,11 +1,11 @@
 #include "ui/form_inputs.h"
 
 #include "report/gathering_rules.h"
-#include "ui/date_picker.h"
-#include "ui/input_text.h"
+#include "ui/widgets/date_picker.h"
+#include "ui/widgets/input_text.h"
 #include "ui/look.h"
-#include "ui/refusal_sign.h"
-#include "ui/time_field.h"
+#include "ui/widgets/refusal_sign.h"
+#include "ui/widgets/time_field.h"
 
 #include <QComboBox>
 #include <QInputMethodEvent>

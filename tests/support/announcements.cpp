@@ -2,7 +2,7 @@
 #define QT_STATICPLUGIN
 #include "support/announcements.h"
 
-#include "ui/refusal_balloon.h"
+#include "ui/widgets/refusal_balloon.h"
 
 #include <QAccessible>
 #include <QAccessibleBridgePlugin>

@@ -6,9 +6,9 @@
 
 #include "report/field_catalogue.h"
 #include "ui/app_setup.h"
-#include "ui/calendar_names.h"
+#include "ui/widgets/calendar_names.h"
 #include "ui/report_app.h"
-#include "ui/time_field.h"
+#include "ui/widgets/time_field.h"
 
 #include <QAccessible>
 #include <QAccessibleBridgePlugin>

@@ -5,7 +5,7 @@
 #include "support/scripted_dialogs.h"
 #include "ui/app_setup.h"
 #include "ui/report_app.h"
-#include "ui/time_field.h"
+#include "ui/widgets/time_field.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "support/input_routes.h"
 #include "ui/app_setup.h"
 #include "ui/report_app.h"
-#include "ui/time_field.h"
+#include "ui/widgets/time_field.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/action_button.h"
+#include "ui/widgets/action_button.h"
 
 #include "ui/look.h"
 

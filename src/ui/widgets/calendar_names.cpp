@@ -1,4 +1,4 @@
-#include "ui/calendar_names.h"
+#include "ui/widgets/calendar_names.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
-#include "ui/date_picker.h"
+#include "ui/widgets/date_picker.h"
 
 #include "report/date_reading.h"
 #include "report/gathering_rules.h"
-#include "ui/calendar_names.h"
-#include "ui/refusal_sign.h"
+#include "ui/widgets/calendar_names.h"
+#include "ui/widgets/refusal_sign.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "ui/frame_style.h"
+#include "ui/widgets/frame_style.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

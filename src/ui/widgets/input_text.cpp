@@ -1,4 +1,4 @@
-#include "ui/input_text.h"
+#include "ui/widgets/input_text.h"
 
 namespace
 {

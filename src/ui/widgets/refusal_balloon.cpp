@@ -1,4 +1,4 @@
-#include "ui/refusal_balloon.h"
+#include "ui/widgets/refusal_balloon.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

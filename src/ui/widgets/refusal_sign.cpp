@@ -1,7 +1,7 @@
-#include "ui/refusal_sign.h"
+#include "ui/widgets/refusal_sign.h"
 
-#include "ui/announcement.h"
-#include "ui/refusal_balloon.h"
+#include "ui/widgets/announcement.h"
+#include "ui/widgets/refusal_balloon.h"
 
 #include <QApplication>
 

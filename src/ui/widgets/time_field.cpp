@@ -1,7 +1,7 @@
-#include "ui/time_field.h"
+#include "ui/widgets/time_field.h"
 
 #include "report/gathering_rules.h"
-#include "ui/input_text.h"
+#include "ui/widgets/input_text.h"
 
 #include <QLineEdit>
 #include <QStyle>

@@ -4,7 +4,7 @@
 // screen per scale, each scaled by Qt as QT_SCALE_FACTOR scales a whole display.
 #include "ui/app_setup.h"
 #include "ui/form_inputs.h"
-#include "ui/time_field.h"
+#include "ui/widgets/time_field.h"
 
 #include <QApplication>
 #include <QDebug>

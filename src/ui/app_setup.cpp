@@ -2,10 +2,10 @@
 
 #include "ui/accessibility.h"
 #include "ui/colour_scheme.h"
-#include "ui/widgets/frame_style.h"
 #include "ui/high_contrast.h"
 #include "ui/look.h"
 #include "ui/no_stored_settings.h"
+#include "ui/widgets/frame_style.h"
 
 #include <QApplication>
 #include <QFont>

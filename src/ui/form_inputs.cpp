@@ -1,9 +1,9 @@
 #include "ui/form_inputs.h"
 
 #include "report/gathering_rules.h"
+#include "ui/look.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/input_text.h"
-#include "ui/look.h"
 #include "ui/widgets/refusal_sign.h"
 #include "ui/widgets/time_field.h"
 

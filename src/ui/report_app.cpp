@@ -3,11 +3,11 @@
 #include "output/output_commands.h"
 #include "report/gathering_rules.h"
 #include "report/report_error.h"
-#include "ui/widgets/action_button.h"
 #include "ui/look.h"
 #include "ui/qt_report_dialogs.h"
-#include "ui/widgets/refusal_sign.h"
 #include "ui/screen_fit.h"
+#include "ui/widgets/action_button.h"
+#include "ui/widgets/refusal_sign.h"
 #include "ui/widgets/time_field.h"
 #include "ui/widgets/wheel_guard.h"
 

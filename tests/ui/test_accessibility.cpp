@@ -6,8 +6,8 @@
 
 #include "report/field_catalogue.h"
 #include "ui/app_setup.h"
-#include "ui/widgets/calendar_names.h"
 #include "ui/report_app.h"
+#include "ui/widgets/calendar_names.h"
 #include "ui/widgets/time_field.h"
 
 #include <QAccessible>

@@ -4,9 +4,9 @@
 #include "support/input_routes.h"
 #include "support/scripted_dialogs.h"
 #include "ui/app_setup.h"
+#include "ui/report_app.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/refusal_balloon.h"
-#include "ui/report_app.h"
 #include "ui/widgets/time_field.h"
 
 #include <QAbstractItemView>

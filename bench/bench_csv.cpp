@@ -46,7 +46,8 @@ BENCHMARK(append_to_log)
     ->Arg(qint64(1) << 30)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Repetitions(15)
+    // The aggregates on the screen; every repetition in the output file, for an interval.
+    ->DisplayAggregatesOnly(true);
 
 BENCHMARK_MAIN();

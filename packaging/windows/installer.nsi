@@ -1,6 +1,6 @@
 ; The per-user installer: no administrator rights, Japanese pages, a Start-menu entry, an update
 ; in place of the installed version, and an uninstaller that takes away exactly what was put in
-; place. Built by scripts/windows/make_installer.sh, which passes VERSION, FILES_DIR (the portable
+; place. Built by packaging/windows/make_installer.sh, which passes VERSION, FILES_DIR (the portable
 ; folder), FILES_NSH (its file list as the two macros INSTALL_FILES and UNINSTALL_FILES), SIZE_KB
 ; and OUT_FILE, and SIGN_COMMAND when the files are signed.
 Unicode true

@@ -219,7 +219,8 @@ say "building Qt for Windows (about 23 minutes on two cores)"
 build_with_progress "$work/build-qt" "Qt for Windows"
 
 say "keeping the licences of what was built and the source files inside each Qt DLL"
-python3 "$here/licences.py" collect --out "$licences" --work "$work" --qt-source "$qt_src" \
+python3 "$here/../../packaging/windows/licences.py" collect --out "$licences" --work "$work" \
+    --qt-source "$qt_src" \
     --qt-build "$work/build-qt" --zip-source "$zip_src" \
     --zlib-dll /usr/x86_64-w64-mingw32/lib/zlib1.dll --mingw-headers "$mingw_headers_version"
 install_catalogue

@@ -81,7 +81,7 @@ step "the staff guide's pictures, of the program under Wine"
 scripts/guide_pictures.sh "$build/bin/komorebi-memo.exe" "$build/guide-pictures"
 
 step "zip and installer"
-scripts/windows/package.sh "$build"
+packaging/windows/package.sh "$build"
 
 step "the date typed through a real input method under Wine, from the zip"
 tests/e2e/date_input_method_wine.sh "$build"/komorebi-memo-*-win64.zip
@@ -114,7 +114,7 @@ cmake -S . -B "$newer_build" -G Ninja \
     exit 1
 }
 cmake --build "$newer_build" -j"$(nproc)" --target komorebi-memo
-KOMOREBI_GUIDE_PICTURES=$build/guide-pictures scripts/windows/package.sh "$newer_build" \
+KOMOREBI_GUIDE_PICTURES=$build/guide-pictures packaging/windows/package.sh "$newer_build" \
     >"$build/newer-package.log" ||
     { cat "$build/newer-package.log"; exit 1; }
 

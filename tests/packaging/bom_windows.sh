@@ -16,7 +16,7 @@ version=$(build_version "$build")
 name=komorebi-memo-$version-win64
 bom=$build/komorebi-memo-$version.cdx.json
 for f in "$build/$name.zip" "$build/$name-setup.exe" "$bom"; do
-    [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh $build first"
+    [ -f "$f" ] || fail "$f missing: run packaging/windows/package.sh $build first"
 done
 source "$root/scripts/packages.sh"
 ensure_npm_tools "$here/bom" "$build/bom-tools"

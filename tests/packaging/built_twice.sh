@@ -6,7 +6,7 @@
 # where one differs, diffoscope says how, and the check fails.
 # Usage: built_twice.sh LINUX_BUILD WINDOWS_BUILD [AGAIN_FOLDER] (default: build-again in the clone)
 #   LINUX_BUILD    after cpack -G DEB (tests/packaging/install_deb.sh makes it)
-#   WINDOWS_BUILD  after scripts/windows/package.sh
+#   WINDOWS_BUILD  after packaging/windows/package.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/source_date_epoch.sh"
@@ -83,7 +83,7 @@ step "the Windows program, its zip, installer and MSI, again in $again/windows, 
     cmake --build "$again/windows" -j"$(nproc)" --target komorebi-memo \
         >"$again/windows-build.log" 2>&1 || { cat "$again/windows-build.log"; exit 1; }
     KOMOREBI_GUIDE_PICTURES=$windows/guide-pictures \
-        scripts/windows/package.sh "$again/windows" >"$again/windows-package.log" 2>&1 ||
+        packaging/windows/package.sh "$again/windows" >"$again/windows-package.log" 2>&1 ||
         { cat "$again/windows-package.log"; exit 1; }
 )
 

@@ -30,7 +30,7 @@ product_name=こもれびメモ
 
 [ "$newer_version" != "$version" ] || fail "the newer build is of the same version, $version"
 for f in "$msi" "$newer_msi"; do
-    [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh on its build first"
+    [ -f "$f" ] || fail "$f missing: run packaging/windows/package.sh on its build first"
 done
 
 step "the package's tables"
@@ -199,7 +199,7 @@ older=$work/older/komorebi-memo-$version-win64
 mkdir -p "$(dirname "$older")"
 cp -r "$build/package/komorebi-memo-$version-win64" "$older"
 echo 'a file only the older release shipped' >"$older/platforms/retired.txt"
-"$root/scripts/windows/make_msi.sh" "$older" "$version" "$work/older.msi"
+"$root/packaging/windows/make_msi.sh" "$older" "$version" "$work/older.msi"
 rc=$(msiexec "$work/older.msi" /i)
 [ "$rc" = 0 ] || fail "the silent install of the older release ended with $rc"
 check_installed "$older" "$version" "$product_code"

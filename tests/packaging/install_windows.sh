@@ -18,7 +18,7 @@ zip_file=$build/komorebi-memo-$version-win64.zip
 title=事故報告書作成アプリ　こもれびメモ
 
 for f in "$setup" "$zip_file"; do
-    [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh $build first"
+    [ -f "$f" ] || fail "$f missing: run packaging/windows/package.sh $build first"
 done
 # The requested level is what keeps Windows from asking for an administrator.
 grep -aq 'level="asInvoker"' "$setup" || fail "the installer does not run as the invoking user"
@@ -137,7 +137,7 @@ if [ -n "$newer_build" ]; then
     mkdir -p "$(dirname "$older")"
     cp -r "$build/package/komorebi-memo-$version-win64" "$older"
     echo 'a file only the older release shipped' >"$older/platforms/retired.txt"
-    "$root/scripts/windows/make_installer.sh" "$older" "$version" "$work/older-setup.exe"
+    "$root/packaging/windows/make_installer.sh" "$older" "$version" "$work/older-setup.exe"
     install_silently "$work/older-setup.exe"
     check_installed "$older" "$version"
     unzip -q "$newer_build/komorebi-memo-$newer_version-win64.zip" -d "$work/newer"

@@ -14,7 +14,7 @@ name=komorebi-memo-$version-win64
 zip_file=$build/$name.zip
 setup=$build/$name-setup.exe
 for f in "$zip_file" "$setup"; do
-    [ -f "$f" ] || fail "$f missing: run scripts/windows/package.sh $build first"
+    [ -f "$f" ] || fail "$f missing: run packaging/windows/package.sh $build first"
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

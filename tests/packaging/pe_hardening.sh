@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 zip_file=$build/komorebi-memo-$version-win64.zip
-[ -f "$zip_file" ] || { echo "FAIL: $zip_file missing: run scripts/windows/package.sh" >&2; exit 1; }
+[ -f "$zip_file" ] || { echo "FAIL: $zip_file missing: run packaging/windows/package.sh" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unzip -q "$zip_file" -d "$work"

@@ -18,13 +18,13 @@ name=komorebi-memo-$version-win64
 signed=$build/signed
 begin_package_test signing
 for f in "$build/bin/komorebi-memo.exe" "$build/$name-setup.exe"; do
-    [ -f "$f" ] || fail "$f missing: build and run scripts/windows/package.sh $build first"
+    [ -f "$f" ] || fail "$f missing: build and run packaging/windows/package.sh $build first"
 done
 command -v osslsigncode >/dev/null || fail "osslsigncode missing"
 # Whether the build's own package was made with a certificate of the caller's, which is then set
 # aside: here only the throwaway one signs, timestamped by a server of the test's own.
 caller_sign_status=0
-"$root/scripts/windows/sign.sh" --enabled 2>/dev/null || caller_sign_status=$?
+"$root/packaging/windows/sign.sh" --enabled 2>/dev/null || caller_sign_status=$?
 unset "${!KOMOREBI_SIGN_@}"
 
 step "a throwaway CA: root, code signing, timestamping"
@@ -88,7 +88,7 @@ cp "$build/bin/komorebi-memo.exe" "$signed/bin/"
 # No proxy may stand between osslsigncode and the server.
 env -u http_proxy -u HTTP_PROXY KOMOREBI_SIGN_CERT="$ca/code.pem" KOMOREBI_SIGN_KEY="$ca/code.key" \
     KOMOREBI_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat "$work/tsa.port")" \
-    "$root/scripts/windows/package.sh" "$signed" >"$signed/package.log" 2>&1 || {
+    "$root/packaging/windows/package.sh" "$signed" >"$signed/package.log" 2>&1 || {
     cat "$signed/package.log" >&2
     fail "packaging with a certificate failed"
 }

@@ -12,7 +12,7 @@ version=$(build_version "$build")
 zip_file=$build/komorebi-memo-$version-win64.zip
 probe=$build/bin/print_temp_path.exe
 for f in "$zip_file" "$probe"; do
-    [ -f "$f" ] || fail "$f missing: build $build and run scripts/windows/package.sh on it first"
+    [ -f "$f" ] || fail "$f missing: build $build and run packaging/windows/package.sh on it first"
 done
 # A Wine prefix of this test's own: the trace settings below stay out of every other test's.
 export WINEPREFIX=$build/temp-path-wine

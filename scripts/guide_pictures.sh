@@ -15,11 +15,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 e2e=$root/tests/e2e
-source "$e2e/private_display.sh"
+source "$e2e/session.sh"
 [ $# = 2 ] || { echo "usage: $0 PROGRAM OUT_FOLDER" >&2; exit 2; }
 program=$(realpath "$1")
 out=$(realpath -m "$2")
-fail() { echo "guide pictures: $*" >&2; exit 1; }
 say() { echo "guide pictures: $*"; }
 [ -x "$program" ] || [ -f "$program" ] || fail "no program at $program"
 windows=false
@@ -32,24 +31,14 @@ exec 9>"$home.lock"
 flock 9
 rm -rf "$home"
 mkdir -p "$home"
-work=$(mktemp -d)
-pids=()
-cleanup()
-{
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    if $windows; then wineserver -k 2>/dev/null || true; fi
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work" "$home"
-}
-trap cleanup EXIT
+begin_session guide_pictures
+at_session_end 'rm -rf "$home"'
 mkdir -p "$out.tmp"
 rm -f "$out.tmp"/*.png
 
 start_private_display "$work" 1366x768 || fail "no X server"
 if $windows; then
-    export WINEPREFIX=$home/wine
-    source "$root/scripts/windows/wine_env.sh"
+    start_wine_session
     # Wine speaks the user's language: Japanese, from a locale made here for it alone.
     mkdir -p "$work/locale"
     localedef -i ja_JP -c -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>/dev/null ||
@@ -67,12 +56,11 @@ else
     documents=$home/ドキュメント
     mkdir -p "$documents" "$home/.config"
     printf 'XDG_DOCUMENTS_DIR="$HOME/ドキュメント"\n' >"$home/.config/user-dirs.dirs"
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
+    start_window_manager
     (cd "$home" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME= LANG=C.UTF-8 HOME="$home" \
         XDG_CONFIG_HOME="$home/.config" "$program") >"$work/app.log" 2>&1 &
 fi
-pids+=($!)
+app_pid=$!
 
 focused_window() { xdotool getwindowfocus 2>/dev/null || true; }
 focused_title() { xdotool getwindowname "$(focused_window)" 2>/dev/null || true; }
@@ -106,13 +94,7 @@ shot()
     fail "$name: the window stayed undrawn: $out.tmp/$name-undrawn.png"
 }
 
-window=
-for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "the window did not open: $(cat "$work/app.log")"
+wait_for_window "$title"
 # Wine's windows lie in its desktop, which is the root's child.
 container=
 $windows && container=$(xdotool search --onlyvisible --name '^guide - ' | head -n1)
@@ -187,7 +169,7 @@ if $windows; then
     mkfifo "$work/hold-input"
     wine "$hold" 'C:\users\'"$(id -un)"'\Documents\事故記録.csv' <"$work/hold-input" \
         >"$work/hold.log" 2>&1 &
-    pids+=($!)
+    session_owns $!
     exec 8>"$work/hold-input"
     for _ in $(seq 300); do grep -q held "$work/hold.log" && break; sleep 0.1; done
     grep -q held "$work/hold.log" || fail "the log could not be held open: $(cat "$work/hold.log")"

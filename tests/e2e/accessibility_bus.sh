@@ -5,28 +5,9 @@
 # Usage: accessibility_bus.sh PROGRAM
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/private_display.sh"
+source "$here/session.sh"
+begin_session accessibility_bus
 program=$(realpath "$1")
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-bus_launcher_pid=
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    # The launcher ends the accessibility bus it started, and the registry ends with that bus.
-    [ -n "$bus_launcher_pid" ] && kill "$bus_launcher_pid" 2>/dev/null || true
-    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-fail()
-{
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    exit 1
-}
 
 start_private_display "$work" || fail "no X server"
 

@@ -6,27 +6,11 @@
 # program has been closed, the user's registry holds no key of Qt's (HKCU\Software\QtProject).
 # Usage: app_under_wine.sh PROGRAM.exe   (WINEPREFIX and, for a build tree, WINEPATH from outside)
 set -euo pipefail
-source "$(dirname "$0")/private_display.sh"
+source "$(dirname "$0")/session.sh"
+begin_session app_under_wine
 program=$(realpath "$1")
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-fail()
-{
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    command -v xwd >/dev/null && xwd -root -silent >"${TMPDIR:-/tmp}/app_under_wine-failure.xwd" \
-        2>/dev/null && echo "screen saved to ${TMPDIR:-/tmp}/app_under_wine-failure.xwd" >&2
-    exit 1
-}
+# The prefix is the caller's; the server this run used ends with it all the same.
+at_session_end "wineserver -k 2>/dev/null"
 focused_title()
 {
     local focused
@@ -90,14 +74,7 @@ title="事故報告書作成アプリ　こもれびメモ"
 (cd "$work" && exec env -u WINEQT_QPA_PLATFORM wine explorer /desktop=e2e,1280x1000 "$program") \
     >"$work/app.log" 2>&1 &
 app_pid=$!
-window=
-deadline=$((SECONDS + 90))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "the window did not open"
+wait_for_window "$title"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for_focus "$title"
 

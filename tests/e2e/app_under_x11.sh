@@ -5,34 +5,15 @@
 # once it has ended, its home holds those two files and nothing else.
 # Usage: app_under_x11.sh PROGRAM
 set -euo pipefail
-source "$(dirname "$0")/private_display.sh"
-source "$(dirname "$0")/keyboard_session.sh"
+source "$(dirname "$0")/session.sh"
+begin_session app_under_x11
 program=$1
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup()
+tell_failure()
 {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    stop_ibus
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-fail()
-{
-    echo "FAIL: $*" >&2
     local id
     for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
         echo "shown: '$(xdotool getwindowname "$id" 2>/dev/null)'" >&2
     done
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    # A box that has just opened is drawn before the screen is taken.
-    sleep 1
-    command -v xwd >/dev/null && xwd -root -silent >"$work/screen.xwd" 2>/dev/null &&
-        cp "$work/screen.xwd" "${TMPDIR:-/tmp}/app_under_x11-failure.xwd" &&
-        echo "screen saved to ${TMPDIR:-/tmp}/app_under_x11-failure.xwd" >&2
-    exit 1
 }
 start_private_display "$work" || fail "no X server"
 
@@ -43,10 +24,7 @@ start_program "$work" "$program"
 # From the keyboard alone: the first Tab reaches the date, with its year selected, the next the
 # hour, whose text it selects; 2020 and 15 typed through the input method arrive as full-width
 # digits (committed by Return), and the arrow steps from the number they hold. Then plain Latin
-# typing for the rest. No window manager gives the new window the focus here; a person's would.
-xdotool windowfocus --sync "$window"
-wait_for_focus "事故報告書作成アプリ　こもれびメモ"
-sleep 0.5
+# typing for the rest.
 xdotool key --delay 200 Tab
 xdotool type --delay 100 '2020'
 sleep 0.3

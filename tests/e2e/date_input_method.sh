@@ -7,36 +7,9 @@
 # each, the form is cleared, which sets today's date, so that each case has a date to change.
 # Usage: date_input_method.sh PROGRAM
 set -euo pipefail
-source "$(dirname "$0")/private_display.sh"
-source "$(dirname "$0")/keyboard_session.sh"
+source "$(dirname "$0")/session.sh"
+begin_session date_input_method
 program=$1
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    stop_ibus
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-# save_screen NAME: the screen, to be looked at after a failure.
-save_screen()
-{
-    local file=${TMPDIR:-/tmp}/date_input_method-$1.xwd
-    command -v xwd >/dev/null && xwd -root -silent >"$file" 2>/dev/null &&
-        echo "screen saved to $file" >&2
-}
-fail()
-{
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    # A box that has just opened is drawn before the screen is taken.
-    sleep 1
-    save_screen failure
-    exit 1
-}
 
 [ "$(date +%F)" != "$typed_date" ] ||
     fail "today is $typed_date: clearing the form would not change the date"
@@ -44,9 +17,6 @@ fail()
 start_private_display "$work" || fail "no X server"
 start_ibus_anthy "$work"
 start_program "$work" "$program"
-xdotool windowfocus --sync "$window"
-wait_for_focus "事故報告書作成アプリ　こもれびメモ"
-sleep 0.5
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 # Clear sets today's date and leaves the focus on its button, the last of the form: Tab goes round

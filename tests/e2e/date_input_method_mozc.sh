@@ -18,7 +18,7 @@ if [ "$(id -u)" -eq 0 ]; then
     # root's alone: the program's libraries are the system's.
     install -m 755 "$1" "$work/komorebi-memo"
     install -m 755 -D -t "$work/e2e" "$here/date_input_method_mozc.sh" \
-        "$here/private_display.sh" "$here/keyboard_session.sh"
+        "$here/session.sh" "$here/private_display.sh" "$here/keyboard_session.sh"
     chown -R "$user:" "$work"
     status=0
     setpriv --reuid="$user" --regid="$user" --init-groups --reset-env \
@@ -27,27 +27,11 @@ if [ "$(id -u)" -eq 0 ]; then
     exit "$status"
 fi
 
-source "$here/private_display.sh"
-source "$here/keyboard_session.sh"
+source "$here/session.sh"
+begin_session date_input_method_mozc
 program=$1
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    stop_ibus
-    pkill -u "$(id -u)" -f mozc_server 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-fail()
-{
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    exit 1
-}
+# Mozc's server outlives the daemon that started it.
+at_session_end 'pkill -u "$(id -u)" -f mozc_server 2>/dev/null'
 
 start_private_display "$work" || fail "no X server"
 export HOME=$work PATH=/usr/bin:/bin XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
@@ -67,18 +51,8 @@ engines {
 active_on_launch: True
 CONFIG
 eval "$(dbus-launch --sh-syntax)"
-ibus-daemon --daemonize --xim --replace --panel=disable
-deadline=$((SECONDS + 30))
-until ibus engine mozc-jp >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = mozc-jp ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "IBus did not take the Mozc engine: $(ibus engine 2>&1; ibus list-engine 2>&1 | grep -i mozc)"
-    sleep 0.5
-done
-ibus_address=$(find "$XDG_CONFIG_HOME/ibus/bus" -type f | head -n1)
-[ -n "$ibus_address" ] || fail "IBus wrote no address file"
+start_ibus_engine mozc-jp
 start_program "$work" "$program"
-xdotool windowfocus --sync "$window"
-wait_for_focus "事故報告書作成アプリ　こもれびメモ"
-sleep 0.5
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 rows=1

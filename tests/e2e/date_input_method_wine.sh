@@ -10,37 +10,10 @@
 # Usage: date_input_method_wine.sh PORTABLE.zip
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/private_display.sh"
-source "$here/keyboard_session.sh"
+source "$here/session.sh"
 [ $# -eq 1 ] || { echo "usage: $0 PORTABLE.zip" >&2; exit 2; }
 zip=$(realpath "$1")
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    # Only our own prefix's processes, never those of a prefix someone else uses.
-    [ -d "$work/prefix" ] && wineserver -k 2>/dev/null || true
-    stop_ibus
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-# save_screen NAME: the screen, to be looked at after a failure.
-save_screen()
-{
-    local file=${TMPDIR:-/tmp}/date_input_method_wine-$1.xwd
-    command -v xwd >/dev/null && xwd -root -silent >"$file" 2>/dev/null &&
-        echo "screen saved to $file" >&2
-}
-fail()
-{
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    save_screen failure
-    exit 1
-}
+begin_session date_input_method_wine
 keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
 # What the focused input holds, copied by Ctrl+A and Ctrl+C with IBus on plain keys, through which
 # Wine's X input method once let a Ctrl+A through as a bare "a"; Anthy comes back after, in the mode
@@ -67,8 +40,8 @@ copied()
 [ "$(date +%F)" != "$typed_date" ] ||
     fail "today is $typed_date: clearing the form would not change the date"
 
-export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
-source "$here/../../scripts/windows/wine_env.sh"
+export KOMOREBI_WIN_PREFIX=
+start_wine_session
 unpack_portable "$zip" "$work/unpacked" || fail "no komorebi-memo.exe in $zip"
 ensure_wine_prefix
 start_private_display "$work" || fail "no X server"
@@ -80,14 +53,7 @@ title="事故報告書作成アプリ　こもれびメモ"
 (cd "$work" && exec env -u WINEQT_QPA_PLATFORM LC_ALL=C.UTF-8 XMODIFIERS=@im=ibus \
     wine explorer /desktop=e2e,1280x1000 "$portable_program") >"$work/app.log" 2>&1 &
 app_pid=$!
-window=
-deadline=$((SECONDS + 90))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "the window did not open in 90 s"
+wait_for_window "$title"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for_focus "$title"
 sleep 1

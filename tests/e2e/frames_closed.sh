@@ -7,7 +7,7 @@
 # Usage: frames_closed.sh PROGRAM | frames_closed.sh --wine PORTABLE.zip
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/private_display.sh"
+source "$here/session.sh"
 source "$here/scaled_program.sh"
 begin_run "$@"
 title="事故報告書作成アプリ　こもれびメモ"
@@ -15,16 +15,6 @@ title="事故報告書作成アプリ　こもれびメモ"
 boxes=17
 # Wide enough for the window at 175 %, tall enough for the whole form there.
 screen_width=1600 screen_height=2600
-case_name=
-fail()
-{
-    echo "FAIL ($case_name): $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    # The screen as it is now, not the last scan's, which may be of a case before.
-    xwd -root -silent >"${TMPDIR:-/tmp}/frames_closed-failure.xwd" 2>/dev/null &&
-        echo "screen saved to ${TMPDIR:-/tmp}/frames_closed-failure.xwd" >&2
-    exit 1
-}
 # The window at the screen's top, as tall as the screen, and no longer changing. (Under Wine with
 # no window manager it opens in the middle.)
 grown()
@@ -58,7 +48,7 @@ scanned()
 check_scale()
 {
     local scale=$1
-    case_name="$(awk -v s="$scale" 'BEGIN { printf "%d", 100 * s }') %"
+    failing_case="$(awk -v s="$scale" 'BEGIN { printf "%d", 100 * s }') %"
     start_private_display "$work" "${screen_width}x$screen_height" || fail "no X server"
     pids+=("$xvfb_pid")
     start_program "$scale"
@@ -72,7 +62,7 @@ check_scale()
     wait_until grown "$window" || fail "the window did not grow to the screen's height"
     wait_until scanned "$window" "$scale" || fail "not $boxes boxes found: $(cat "$work/scan")"
     grep -v ': closed$' "$work/scan" >&2 && fail "a frame is open"
-    echo "$case_name: $boxes boxes closed, window $(client_geometry "$window")"
+    echo "$failing_case: $boxes boxes closed, window $(client_geometry "$window")"
     stop_all
 }
 

@@ -12,11 +12,20 @@ start_ibus_anthy()
     export PATH=/usr/bin:$PATH XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
     eval "$(dbus-launch --sh-syntax)"
     gsettings set org.freedesktop.ibus.engine.anthy.common input-mode "$mode"
+    start_ibus_engine anthy
+}
+
+# start_ibus_engine ENGINE: the IBus daemon on the session bus already started, serving X clients
+# too (XIM), with ENGINE taken. Sets ibus_address to the file by which a program finds it.
+start_ibus_engine()
+{
     ibus-daemon --daemonize --xim --replace --panel=disable
+    ibus_started=1
     local deadline=$((SECONDS + 30))
     # Setting the engine exits non-zero even when it worked; asking back tells.
-    until ibus engine anthy >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = anthy ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "IBus did not take the Anthy engine"
+    until ibus engine "$1" >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = "$1" ]; do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "IBus did not take the $1 engine: $(ibus list-engine 2>&1 | grep -i "$1")"
         sleep 0.5
     done
     ibus_address=$(find "$XDG_CONFIG_HOME/ibus/bus" -type f | head -n1)
@@ -103,8 +112,9 @@ type_path()
 # start_program WORK PROGRAM: the Linux program started with the C locale (Qt's own texts must
 # still be Japanese) in WORK/home, an empty folder of its own apart from IBus's, with every XDG folder
 # at its default in it: the save dialogs start there, and nothing but the saved files may be left
-# there. It finds IBus by its address file. Sets home, app_pid and window, and checks the window's
-# title and size.
+# there. It finds IBus by its address file. Sets home, app_pid and window, checks the window's
+# title and size, and gives it the focus: no window manager gives a new window the focus here, as
+# a person's would.
 start_program()
 {
     local work=$1 program=$2
@@ -128,6 +138,9 @@ start_program()
     local geometry
     geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
     [ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
+    xdotool windowfocus --sync "$window"
+    wait_for_focus "事故報告書作成アプリ　こもれびメモ"
+    sleep 0.5
 }
 
 # A key, or a text typed key by key, given the time to go through IBus and the program.

@@ -1,25 +1,20 @@
 # Sourced by the scripts that open the real program at a display scale: the Linux build scaled by
 # QT_SCALE_FACTOR; the Windows one, run from its portable zip in a fresh Wine prefix of the work
-# folder, by the DPI that Windows keeps for the user. The caller sets `here` (this folder) and
-# defines `fail`.
+# folder, by the DPI that Windows keeps for the user. The caller sets `here` (this folder) and has
+# read session.sh.
 
 # begin_run "$@": reads the script's arguments (PROGRAM | --wine PORTABLE.zip) into `target` and
-# `wine_mode`, makes the work folder `work`, and at the script's exit ends all it started (whose
-# ids it keeps in `pids`) and removes the folder, unless KEEP_WORK is set.
+# `wine_mode`, and begins the session (the work folder `work`); what each case starts (whose ids
+# it keeps in `pids`) ends with the case, or with the session.
 begin_run()
 {
     wine_mode=
     [ "${1:-}" = --wine ] && { wine_mode=1; shift; }
     [ $# -eq 1 ] || { echo "usage: $0 PROGRAM | $0 --wine PORTABLE.zip" >&2; exit 2; }
     target=$(realpath "$1")
-    work=$(mktemp -d)
+    begin_session "$(basename "$0" .sh)"
     pids=()
-    trap end_run EXIT
-}
-end_run()
-{
-    stop_all
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+    at_session_end stop_all
 }
 
 # Runs the command until it succeeds, for at most 60 s.
@@ -59,8 +54,8 @@ stop_all()
 take_program()
 {
     if [ -n "$wine_mode" ]; then
-        export WINEPREFIX=$work/prefix KOMOREBI_WIN_PREFIX=
-        source "$here/../../scripts/windows/wine_env.sh"
+        export KOMOREBI_WIN_PREFIX=
+        start_wine_session
         unpack_portable "$1" "$work/unpacked" || fail "no komorebi-memo.exe in $1"
         program=$portable_program
     else

@@ -7,29 +7,12 @@
 # Usage: screen_reader.sh PROGRAM
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/private_display.sh"
+source "$here/session.sh"
+begin_session screen_reader
 program=$(realpath "$1")
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-orca_pid=
-bus_launcher_pid=
-cleanup()
+tell_failure()
 {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null || true
-    [ -n "$bus_launcher_pid" ] && kill "$bus_launcher_pid" 2>/dev/null || true
-    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-fail()
-{
-    echo "FAIL: $*" >&2
     [ -s "$work/orca.log" ] && grep -a "SPEECH OUTPUT" "$work/orca.log" | sed 's/^/orca: /' >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    exit 1
 }
 
 start_private_display "$work" || fail "no X server"
@@ -51,6 +34,7 @@ sys.argv[0] = "/usr/bin/orca"
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 PYTHON
 orca_pid=$!
+session_owns "$orca_pid"
 deadline=$((SECONDS + 60))
 until grep -qa "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || fail "Orca did not start: $(cat "$work/orca.out")"

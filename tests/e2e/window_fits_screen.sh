@@ -9,20 +9,10 @@
 # Usage: window_fits_screen.sh PROGRAM | window_fits_screen.sh --wine PORTABLE.zip
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/private_display.sh"
+source "$here/session.sh"
 source "$here/scaled_program.sh"
 begin_run "$@"
 title="事故報告書作成アプリ　こもれびメモ"
-case_name=
-fail()
-{
-    echo "FAIL ($case_name): $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
-    xwd -root -silent >"${TMPDIR:-/tmp}/window_fits_screen-failure.xwd" 2>/dev/null &&
-        echo "screen saved to ${TMPDIR:-/tmp}/window_fits_screen-failure.xwd" >&2
-    exit 1
-}
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 cardinals() { xprop "$@" | sed -n 's/^[^=]*= //p' | tr -d ' '; }
 framed() { [ -n "$(cardinals -id "$1" _NET_FRAME_EXTENTS | grep -E '^[0-9]+(,[0-9]+){3}$')" ]; }
 work_area_is() { [ "$(cardinals -root _NET_WORKAREA | cut -d, -f1-4)" = "$1" ]; }
@@ -64,14 +54,13 @@ take_program "$target"
 # check_screen NAME WIDTHxHEIGHT BAR_HEIGHT SCALE [EXACT_SIZE]
 check_screen()
 {
-    case_name=$1
+    failing_case=$1
     local size=$2 bar=$3 scale=$4 exact=${5:-}
     local width=${size%x*} height=${size#*x}
     start_private_display "$work" "$size" || fail "no X server"
     pids+=("$xvfb_pid")
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    wait_until wm_running || fail "openbox did not start"
+    start_window_manager
+    pids+=("$wm_pid")
     "$dock_bar" "$bar" >"$work/bar.log" 2>&1 &
     pids+=($!)
     wait_until work_area_is "0,0,$width,$((height - bar))" ||
@@ -90,11 +79,11 @@ check_screen()
     wait_until settled "$window" || fail "the window kept changing its geometry"
     frame_inside "$window" "$width" "$free_height" ||
         fail "$(cat "$work/frame") once settled, leaves the free area ${width}x$free_height"
-    echo "$case_name: $(cat "$work/frame"), free area ${width}x$free_height"
+    echo "$failing_case: $(cat "$work/frame"), free area ${width}x$free_height"
     wait_until buttons_drawn "$free_height" ||
         fail "not three buttons above the bar: $(cat "$work/regions")"
     # What the user saw, for a look with KEEP_WORK, and where the window was in it.
-    shot=$work/${case_name//[^0-9a-z]/_}
+    shot=$work/${failing_case//[^0-9a-z]/_}
     mv "$work/screen.xwd" "$shot.xwd"
     client_geometry "$window" >"$shot.geometry"
     if [ -n "$exact" ]; then
@@ -125,12 +114,11 @@ not() { ! "$@"; }
 sized() { [ "$(client_geometry "$1" | awk '{print $3 "x" $4}')" = "$2" ]; }
 check_narrow()
 {
-    case_name="420x400 on 1920x1080 at 100 %"
+    failing_case="420x400 on 1920x1080 at 100 %"
     start_private_display "$work" 1920x1080 || fail "no X server"
     pids+=("$xvfb_pid")
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    wait_until wm_running || fail "openbox did not start"
+    start_window_manager
+    pids+=("$wm_pid")
     start_program 1
     wait_until xdotool search --onlyvisible --name "^$title\$" >"$work/window" ||
         fail "the window did not open"
@@ -161,7 +149,7 @@ check_narrow()
         fail "dragging at $bar_x,$bar_y left the labels in view: no horizontal scroll bar" \
             "at the foot of the form (window $(client_geometry "$window"))"
     mv "$work/screen.xwd" "$work/narrow_after.xwd"
-    echo "$case_name: the form scrolls across, window $(client_geometry "$window")"
+    echo "$failing_case: the form scrolls across, window $(client_geometry "$window")"
     stop_all
 }
 
@@ -181,7 +169,7 @@ read -r dark_x dark_y _ <"$shot.geometry"
 # All but the text cursor, which may blink in one and not in the other.
 same=$("$here/same_pixels.py" "$light_shot.xwd" "$light_x" "$light_y" "$shot.xwd" "$dark_x" \
     "$dark_y" 800 720)
-echo "$case_name: $same % of the window as in the light setting"
+echo "$failing_case: $same % of the window as in the light setting"
 awk -v same="$same" 'BEGIN { exit !(same >= 99.5) }' ||
     fail "only $same % of the window looks as it does in the light setting"
 echo "5 passed, 0 failed"

@@ -87,6 +87,7 @@ cp "$build/CMakeCache.txt" "$signed/"
 cp "$build/bin/komorebi-memo.exe" "$signed/bin/"
 # No proxy may stand between osslsigncode and the server.
 env -u http_proxy -u HTTP_PROXY KOMOREBI_SIGN_CERT="$ca/code.pem" KOMOREBI_SIGN_KEY="$ca/code.key" \
+    KOMOREBI_GUIDE_PICTURES="${KOMOREBI_GUIDE_PICTURES:-$build/guide-pictures}" \
     KOMOREBI_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat "$work/tsa.port")" \
     "$root/packaging/windows/package.sh" "$signed" >"$signed/package.log" 2>&1 || {
     cat "$signed/package.log" >&2

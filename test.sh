@@ -25,7 +25,7 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 stage "build and test with sanitizers"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKOMOREBI_SANITIZE=ON \
-    -DKOMOREBI_BENCH=OFF -DKOMOREBI_WERROR=$werror -DKOMOREBI_GUIDE_PICTURES="$PWD/build/guide-pictures"
+    -DKOMOREBI_BENCH=OFF -DKOMOREBI_WERROR=$werror
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 

@@ -94,6 +94,10 @@ configure_and_build()
 # modes, and creates the staged folders under it (packaging/debian/package_modes.cmake sets those).
 make_deb()
 {
+    # The guides first, where the build makes them: no build of the program alone does.
+    if grep -q '^KOMOREBI_HAS_GUIDES:INTERNAL=ON$' "$1/CMakeCache.txt"; then
+        cmake --build "$1" --target guides || return 1
+    fi
     (umask 022 && cd "$1" && cpack -G DEB)
 }
 

@@ -84,11 +84,10 @@ done
 outside() { sed -n "s/^outside.* $1=\([0-9.]*\).*/\1/p" "$work/${2:-outside}"; }
 # The same from outside for the Windows program under Wine, where the Windows stage has built it.
 wine_row="| under Wine, from outside (median) | not measured: run scripts/windows/test_windows.sh | | | | |"
-wine_ratio=
+wine_interval=
 if [ -n "$measure_wine" ]; then
     bench/wine_startup.sh "$runs" "$bin/bench_outside_probe" "$windows" >"$work/wine" \
         2>"$work/wine.log" || { cat "$work/wine.log" >&2; exit 1; }
-    wine_ratio=$(ratio "$(outside app_ms wine)" "$(outside same_look_ms wine)")
     per_run "$work/wine" app >"$work/wine_app"
     per_run "$work/wine" same_look >"$work/wine_same_look"
     wine_interval=$(python3 bench/interval.py --paired "$work/wine_app" "$work/wine_same_look")
@@ -148,7 +147,6 @@ done
 per_run "$work/outside" app >"$work/outside_app"
 per_run "$work/outside" same_look >"$work/outside_same_look"
 out_interval=$(python3 bench/interval.py --paired "$work/outside_app" "$work/outside_same_look")
-out_ratio=$(ratio "${out_ms[app]}" "${out_ms[same_look]}")
 ir_ratio=$(ratio "${ir[app]}" "${ir[same_look]}")
 out_memory_mib=$(more_mib "${out_kb[app]}" "${out_kb[same_look]}")
 csv_ratio_real=$(awk "BEGIN { printf \"%.2f\", $csv_big_real / $csv_empty_real }")
@@ -183,7 +181,7 @@ check "instructions to the first frame at most 1.00 × the same look (× $ir_rat
 check_interval "start-up from outside at most 1.03 × the same look" 1.03 "$out_interval"
 check "peak memory from outside at most 1 MiB above the same look ($out_memory_mib MiB)" \
     "${out_kb[app]} - ${out_kb[same_look]} <= 1024"
-[ -z "$wine_ratio" ] ||
+[ -z "$wine_interval" ] ||
     check_interval "start-up under Wine from outside at most 1.03 × the same look" 1.03 \
         "$wine_interval"
 # The sync to disk dominates the wall time and varies run to run; the CPU time shows the work.

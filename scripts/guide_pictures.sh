@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The pictures of the staff's guide, made from the real program: driven from the keyboard, on a
 # 1366 x 768 screen, to each step the guide shows, and each step saved as a PNG in OUT_FOLDER:
-#   form.png         the form filled in, the focus on the first button
+#   form.png         the top of the form filled in, the focus on the category
 #   calendar.png     the calendar opened from the date
 #   save-dialog.png  the dialog that asks where to save the log
 #   saved.png        the box that says the log was saved
@@ -80,6 +80,16 @@ wait_for_focus()
 key() { xdotool key --delay 120 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 pasted() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.2; key ctrl+v; }
+# save_as NAME: the first button's save dialog, its proposed name replaced by NAME; sets dialog.
+# Wine's dialog has no title that X shows: it is the focused window that is not ours.
+save_as()
+{
+    key space
+    if $windows; then wait_for_focus ""; else wait_for_focus "名前を付けて保存"; fi
+    dialog=$(focused_window)
+    key End shift+Home BackSpace
+    pasted "$1"
+}
 # shot NAME [WINDOW]: the window with the focus (or WINDOW), its frame and what lies over it (a
 # popup), once drawn, as NAME.png.
 shot()
@@ -102,7 +112,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --syn
 wait_for_focus "$title"
 
 # The form, filled in as staff fill it. From the window, Tab goes to the date, then the hour, the
-# minute and the fields below; the 18th Tab reaches the first button.
+# minute and the fields below; 17 Tabs from the date reach the first button.
 key Tab
 typed 2025-03-07
 key Tab
@@ -138,21 +148,8 @@ wait_for_focus "$title"
 # The save dialog, with the log's name typed; the name box then gives the focus up, so that no
 # caret shows.
 for _ in $(seq 17); do key Tab; done
-key space
-if $windows; then
-    wait_for_focus ""
-    dialog=$(focused_window)
-    # The dialog proposes a name; the log's replaces it.
-    key End shift+Home BackSpace
-    pasted "事故記録.csv"
-    key Tab
-else
-    wait_for_focus "名前を付けて保存"
-    dialog=$(focused_window)
-    key ctrl+a
-    pasted "事故記録.csv"
-    key Tab
-fi
+save_as "事故記録.csv"
+key Tab
 shot save-dialog "$dialog"
 key Return
 wait_for_focus "保存"
@@ -173,15 +170,9 @@ if $windows; then
     exec 8>"$work/hold-input"
     for _ in $(seq 300); do grep -q held "$work/hold.log" && break; sleep 0.1; done
     grep -q held "$work/hold.log" || fail "the log could not be held open: $(cat "$work/hold.log")"
-    key space
-    wait_for_focus ""
-    key End shift+Home BackSpace
-    pasted "事故記録.csv"
+    save_as "事故記録.csv"
 else
-    key space
-    wait_for_focus "名前を付けて保存"
-    key ctrl+a
-    pasted "$home/なくなったフォルダー/事故記録.csv"
+    save_as "$home/なくなったフォルダー/事故記録.csv"
 fi
 key Return
 wait_for_focus "エラー"

@@ -6,6 +6,7 @@
 # Usage: app_under_x11.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/keyboard_session.sh"
 begin_session app_under_x11
 program=$1
 tell_failure()

@@ -8,6 +8,7 @@
 # Usage: date_input_method.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/keyboard_session.sh"
 begin_session date_input_method
 program=$1
 

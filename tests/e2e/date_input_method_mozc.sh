@@ -28,6 +28,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 source "$here/session.sh"
+source "$here/keyboard_session.sh"
 begin_session date_input_method_mozc
 program=$1
 # Mozc's server outlives the daemon that started it.

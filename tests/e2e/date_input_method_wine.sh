@@ -11,6 +11,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
+source "$here/keyboard_session.sh"
 [ $# -eq 1 ] || { echo "usage: $0 PORTABLE.zip" >&2; exit 2; }
 zip=$(realpath "$1")
 begin_session date_input_method_wine

@@ -48,7 +48,7 @@ scanned()
 check_scale()
 {
     local scale=$1
-    failing_case="$(awk -v s="$scale" 'BEGIN { printf "%d", 100 * s }') %"
+    case_name="$(awk -v s="$scale" 'BEGIN { printf "%d", 100 * s }') %"
     start_private_display "$work" "${screen_width}x$screen_height" || fail "no X server"
     pids+=("$xvfb_pid")
     start_program "$scale"
@@ -62,7 +62,7 @@ check_scale()
     wait_until grown "$window" || fail "the window did not grow to the screen's height"
     wait_until scanned "$window" "$scale" || fail "not $boxes boxes found: $(cat "$work/scan")"
     grep -v ': closed$' "$work/scan" >&2 && fail "a frame is open"
-    echo "$failing_case: $boxes boxes closed, window $(client_geometry "$window")"
+    echo "$case_name: $boxes boxes closed, window $(client_geometry "$window")"
     stop_all
 }
 

@@ -1,16 +1,18 @@
 # Sourced first by every end-to-end script: the one preamble, so that each script says only what it
-# tests. It reads private_display.sh (the X server, the D-Bus session and AT-SPI bus) and
-# keyboard_session.sh (the input method and the keys), and gives:
+# tests. It reads private_display.sh (the X server, the D-Bus session and AT-SPI bus); a script
+# that types through an input method reads keyboard_session.sh after it, whose IBus the session
+# then ends. It gives:
 #
 # begin_session NAME      makes the work folder `work` and, at the script's exit, ends all that the
 #                         session started (see end_session) and removes the folder, unless
 #                         KEEP_WORK is set. NAME names the screenshots.
 # session_owns PID...     a process to end with the session.
 # at_session_end COMMAND  a command run first at the end (a mounted drive, a lingering server).
-# fail MESSAGE            says FAIL (with `failing_case` when the script sets it) and what
+# fail MESSAGE            says FAIL (with `case_name` when the script sets it) and what
 #                         tell_failure adds where the script defines it, then the program's log
 #                         (work/app.log) and a screenshot; exits 1.
 # save_screen NAME        the screen, as ${TMPDIR:-/tmp}/SESSION-NAME.xwd, to be looked at.
+# wait_for_window TITLE   until a window of that title shows.
 # start_window_manager    openbox on the display, for the scripts where placement matters.
 # start_wine_session [PREFIX]
 #                         the Wine settings the Windows build runs under (wine_env.sh, whose
@@ -19,13 +21,12 @@
 #                         ends with the session.
 session_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$session_here/private_display.sh"
-source "$session_here/keyboard_session.sh"
 
 begin_session()
 {
     session_name=$1
     work=$(mktemp -d)
-    xvfb_pid= app_pid= bus_launcher_pid= session_wine_prefix= failing_case=
+    xvfb_pid= app_pid= bus_launcher_pid= session_wine_prefix= case_name=
     session_pids=()
     session_end_commands=()
     trap end_session EXIT
@@ -65,7 +66,7 @@ save_screen()
 
 fail()
 {
-    echo "FAIL${failing_case:+ ($failing_case)}: $*" >&2
+    echo "FAIL${case_name:+ ($case_name)}: $*" >&2
     ! declare -F tell_failure >/dev/null || tell_failure
     [ -n "${work:-}" ] && [ -s "$work/app.log" ] && sed 's/^/app: /' "$work/app.log" >&2
     # A box that has just opened is drawn before the screen is taken.

@@ -54,7 +54,7 @@ take_program "$target"
 # check_screen NAME WIDTHxHEIGHT BAR_HEIGHT SCALE [EXACT_SIZE]
 check_screen()
 {
-    failing_case=$1
+    case_name=$1
     local size=$2 bar=$3 scale=$4 exact=${5:-}
     local width=${size%x*} height=${size#*x}
     start_private_display "$work" "$size" || fail "no X server"
@@ -79,11 +79,11 @@ check_screen()
     wait_until settled "$window" || fail "the window kept changing its geometry"
     frame_inside "$window" "$width" "$free_height" ||
         fail "$(cat "$work/frame") once settled, leaves the free area ${width}x$free_height"
-    echo "$failing_case: $(cat "$work/frame"), free area ${width}x$free_height"
+    echo "$case_name: $(cat "$work/frame"), free area ${width}x$free_height"
     wait_until buttons_drawn "$free_height" ||
         fail "not three buttons above the bar: $(cat "$work/regions")"
     # What the user saw, for a look with KEEP_WORK, and where the window was in it.
-    shot=$work/${failing_case//[^0-9a-z]/_}
+    shot=$work/${case_name//[^0-9a-z]/_}
     mv "$work/screen.xwd" "$shot.xwd"
     client_geometry "$window" >"$shot.geometry"
     if [ -n "$exact" ]; then
@@ -114,7 +114,7 @@ not() { ! "$@"; }
 sized() { [ "$(client_geometry "$1" | awk '{print $3 "x" $4}')" = "$2" ]; }
 check_narrow()
 {
-    failing_case="420x400 on 1920x1080 at 100 %"
+    case_name="420x400 on 1920x1080 at 100 %"
     start_private_display "$work" 1920x1080 || fail "no X server"
     pids+=("$xvfb_pid")
     start_window_manager
@@ -149,7 +149,7 @@ check_narrow()
         fail "dragging at $bar_x,$bar_y left the labels in view: no horizontal scroll bar" \
             "at the foot of the form (window $(client_geometry "$window"))"
     mv "$work/screen.xwd" "$work/narrow_after.xwd"
-    echo "$failing_case: the form scrolls across, window $(client_geometry "$window")"
+    echo "$case_name: the form scrolls across, window $(client_geometry "$window")"
     stop_all
 }
 
@@ -169,7 +169,7 @@ read -r dark_x dark_y _ <"$shot.geometry"
 # All but the text cursor, which may blink in one and not in the other.
 same=$("$here/same_pixels.py" "$light_shot.xwd" "$light_x" "$light_y" "$shot.xwd" "$dark_x" \
     "$dark_y" 800 720)
-echo "$failing_case: $same % of the window as in the light setting"
+echo "$case_name: $same % of the window as in the light setting"
 awk -v same="$same" 'BEGIN { exit !(same >= 99.5) }' ||
     fail "only $same % of the window looks as it does in the light setting"
 echo "5 passed, 0 failed"

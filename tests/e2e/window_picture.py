@@ -41,10 +41,6 @@ def parent_of(window):
     return int(re.search(r"Parent window id: (0x[0-9a-f]+)", info(window, "-children"))[1], 16)
 
 
-# The top-level's corner on the screen: the children are listed where they lie on it.
-LEFT_TOP = [0, 0]
-
-
 def root_window():
     listing = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True, check=True)
     return int(re.search(r"Window id: (0x[0-9a-f]+)", listing.stdout)[1], 16)
@@ -69,8 +65,10 @@ def shown(window):
     return "IsViewable" in details and "Class: InputOutput" in details
 
 
-def paste_window(canvas, window, x, y, depth=3):
-    """The window and, over it, its own children: a frame's title and the program's window in it."""
+def paste_window(canvas, window, x, y, origin, depth=3):
+    """The window at x, y on the canvas and, over it, its own children: a frame's title and the
+    program's window in it. The children are listed where they lie on the screen, whose point
+    `origin` is the canvas's corner."""
     data = subprocess.run(["xwd", "-id", str(window), "-silent"], capture_output=True,
                           check=True).stdout
     canvas.paste(XwdImage(data), x, y)
@@ -78,7 +76,8 @@ def paste_window(canvas, window, x, y, depth=3):
         return
     for child, child_x, child_y, _, _ in children_bottom_up(window):
         if shown(child):
-            paste_window(canvas, child, child_x - LEFT_TOP[0], child_y - LEFT_TOP[1], depth - 1)
+            paste_window(canvas, child, child_x - origin[0], child_y - origin[1], origin,
+                         depth - 1)
 
 
 def picture(window, container):
@@ -88,13 +87,12 @@ def picture(window, container):
     stack = children_bottom_up(container)
     place = next(i for i, entry in enumerate(stack) if entry[0] == top)
     _, left, upper, width, height = stack[place]
-    LEFT_TOP[:] = [left, upper]
     canvas = Canvas(width, height)
     for other, x, y, w, h in stack[place:]:
         if x >= left + width or y >= upper + height or x + w <= left or y + h <= upper:
             continue
         if shown(other):
-            paste_window(canvas, other, x - left, y - upper)
+            paste_window(canvas, other, x - left, y - upper, (left, upper))
     return canvas
 
 

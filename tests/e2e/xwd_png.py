@@ -1,7 +1,6 @@
 """Writes an X screenshot (xwd -root) as a PNG, whole or a part of it: the same pixels give the same
-bytes. With --drawn, writes nothing and exits 3 when a third of the part or more is black: a window
-that X has mapped but its program has not drawn yet.
-Usage: xwd_png.py [--drawn] SCREEN.xwd OUT.png [X Y WIDTH HEIGHT]"""
+bytes. black_share tells how much of an image is black, as a window mapped but not drawn yet is.
+Usage: xwd_png.py SCREEN.xwd OUT.png [X Y WIDTH HEIGHT]"""
 import struct
 import sys
 import zlib
@@ -11,15 +10,14 @@ from xwd_image import XwdImage
 
 def clipped(image, box):
     x0, y0, width, height = box or (0, 0, image.width, image.height)
-    x0, y0 = max(x0, 0), max(y0, 0)
     return x0, y0, min(width, image.width - x0), min(height, image.height - y0)
 
 
-def black_share(image, box=None):
-    x0, y0, width, height = clipped(image, box)
-    black = sum(1 for y in range(y0, y0 + height, 2) for x in range(x0, x0 + width, 2)
+def black_share(image):
+    """The share of black among every other pixel of every other row."""
+    black = sum(1 for y in range(0, image.height, 2) for x in range(0, image.width, 2)
                 if image.rgb(x, y) == 0)
-    return black / max(1, ((width + 1) // 2) * ((height + 1) // 2))
+    return black / max(1, ((image.width + 1) // 2) * ((image.height + 1) // 2))
 
 
 def write_png(image, path, box=None):
@@ -39,11 +37,5 @@ def write_png(image, path, box=None):
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    drawn = args[:1] == ["--drawn"]
-    args = args[1:] if drawn else args
-    box = tuple(int(v) for v in args[2:6]) if len(args) >= 6 else None
-    image = XwdImage(open(args[0], "rb").read())
-    if drawn and black_share(image, box) >= 1 / 3:
-        sys.exit(3)
-    write_png(image, args[1], box)
+    box = tuple(int(v) for v in sys.argv[3:7]) if len(sys.argv) >= 7 else None
+    write_png(XwdImage(open(sys.argv[1], "rb").read()), sys.argv[2], box)

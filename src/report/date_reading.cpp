@@ -108,6 +108,14 @@ QString no_such_date_text(QStringView written_year, int month, int day)
     return u"%1年%2月%3日という日はありません。"_s.arg(written_year).arg(month).arg(day);
 }
 
+QString day_moved_text(QDate moved_to, int day)
+{
+    return u"%1年%2月に%3日はないため、%4日にしました。"_s.arg(moved_to.year())
+        .arg(moved_to.month())
+        .arg(day)
+        .arg(moved_to.day());
+}
+
 QString not_a_date_text(QStringView text)
 {
     return u"「%1」は日付として読めません。"_s.arg(text);

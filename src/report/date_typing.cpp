@@ -25,11 +25,20 @@ QDate with_day_kept(int year, int month, int day)
     return QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
 }
 
+// Where the digits begin: separators typed before them only moved from part to part.
+qsizetype first_digit(QStringView keys)
+{
+    qsizetype i = 0;
+    while (i < keys.size() && is_date_separator(keys[i]))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 DateTyping::DateTyping(QDate date, DatePart part, QDate minimum, QDate maximum)
     : m_start(date), m_start_part(part), m_minimum(minimum),
-      m_maximum(maximum), m_state{date, part, {}}
+      m_maximum(maximum), m_state{date, part, {}, false, false, date.day()}
 {}
 
 int DateTyping::part_start(DatePart part)
@@ -73,14 +82,14 @@ DateTyping::Stop DateTyping::complete(State& state, QString& problem) const
     switch (state.part) {
     case DatePart::Year:
         if (value >= 1)
-            date = with_day_kept(value, now.month(), now.day());
+            date = with_day_kept(value, now.month(), state.day);
         break;
     case DatePart::Month:
         if (value < 1 || value > 12) {
             problem = u"%1月という月はありません。"_s.arg(value);
             return Stop::Refused;
         }
-        date = with_day_kept(now.year(), value, now.day());
+        date = with_day_kept(now.year(), value, state.day);
         break;
     case DatePart::Day:
         date = QDate(now.year(), now.month(), value);
@@ -98,6 +107,7 @@ DateTyping::Stop DateTyping::complete(State& state, QString& problem) const
     state.date = date;
     state.pending.clear();
     if (state.part == DatePart::Day) {
+        state.day = value;
         state.full = true;
     } else {
         state.part = next_part(state.part);
@@ -139,7 +149,7 @@ DateTyping::Stop DateTyping::step(State& state, QChar key, QString& problem) con
 
 DateTyping::Reading DateTyping::read(DatePart from, QStringView keys) const
 {
-    Reading reading{State{m_start, from, {}}, Stop::None, {}, 0};
+    Reading reading{State{m_start, from, {}, false, false, m_start.day()}, Stop::None, {}, 0};
     for (; reading.at < keys.size(); ++reading.at) {
         State next = reading.state;
         reading.stop = step(next, keys[reading.at], reading.problem);
@@ -150,23 +160,39 @@ DateTyping::Reading DateTyping::read(DatePart from, QStringView keys) const
     return reading;
 }
 
+DateTyping::Reading DateTyping::read_run(QStringView keys) const
+{
+    Reading reading = read(m_start_part, keys);
+    // Read from the year instead: keys that overflow the day, or that make no real date before
+    // four digits are in and could begin a year (1999 or 2000 typed from the month). Keys that
+    // made a month and a day first (1232) stay refused, never taken for a year, and a day of 5
+    // followed by more digits is not the start of a year 5000.
+    const qsizetype digits = first_digit(keys);
+    const QStringView year_keys = keys.sliced(digits);
+    const bool year_first = !year_keys.isEmpty() && (year_keys[0] == u'1' || year_keys[0] == u'2');
+    const bool elsewhere = m_start_part != DatePart::Year || digits > 0;
+    if (elsewhere && year_first &&
+        (reading.stop == Stop::NoRoom ||
+         (reading.stop == Stop::Refused && reading.at - digits < 3))) {
+        Reading whole = read(DatePart::Year, year_keys);
+        if (whole.stop == Stop::None ||
+            (reading.stop == Stop::NoRoom && whole.stop == Stop::Refused))
+            reading = whole;
+    }
+    return reading;
+}
+
 bool DateTyping::type(QChar key)
 {
     if (m_refused)
         return false;
     const QString keys = m_keys + key;
-    Reading reading = read(m_start_part, keys);
-    // Read from the year instead: keys that overflow the day, or that make no real date before
-    // four digits are in and could begin a year (1999 or 2000 typed from the month). Keys that
-    // made a month and a day first (1232) stay refused, never taken for a year.
-    const bool year_first = keys[0] == u'1' || keys[0] == u'2';
-    if (m_start_part != DatePart::Year &&
-        (reading.stop == Stop::NoRoom ||
-         (reading.stop == Stop::Refused && reading.at < 3 && year_first))) {
-        Reading whole = read(DatePart::Year, keys);
-        if (whole.stop == Stop::None ||
-            (reading.stop == Stop::NoRoom && whole.stop == Stop::Refused))
-            reading = whole;
+    const Reading reading = read_run(keys);
+    if (reading.stop == Stop::NoRoom) {
+        // The date was whole, and is taken: this digit begins a new run over the part shown
+        // selected, the day.
+        *this = DateTyping(m_state.date, m_state.part, m_minimum, m_maximum);
+        return type(key);
     }
     if (reading.stop != Stop::None) {
         refuse(reading.problem);
@@ -183,16 +209,13 @@ void DateTyping::erase()
     if (m_refused || m_keys.isEmpty())
         return;
     m_keys.chop(1);
-    m_state = State{m_start, m_start_part, {}};
-    // Every shorter run of keys was taken, by one reading or the other; read it as it was.
-    const QString keys = m_keys;
-    m_keys.clear();
-    for (QChar key : keys)
-        type(key);
+    // Every shorter run of keys was taken; read it as it was.
+    m_state = read_run(m_keys).state;
 }
 
 bool DateTyping::finish()
 {
+    m_finished = true;
     if (m_refused || m_state.pending.isEmpty())
         return !m_refused;
     QString problem;
@@ -204,10 +227,17 @@ bool DateTyping::finish()
     return false;
 }
 
+QString DateTyping::notice() const
+{
+    if (!m_finished || m_refused || m_state.date.day() == m_state.day)
+        return {};
+    return day_moved_text(m_state.date, m_state.day);
+}
+
 void DateTyping::refuse(const QString& problem)
 {
-    // The date stays as the keys before left it, without their half-typed part.
-    m_state.pending.clear();
+    // Nothing of the run is taken: the date is as before its first key.
+    m_state = State{m_start, m_start_part, {}, false, false, m_start.day()};
     m_problem = problem;
     m_refused = true;
 }

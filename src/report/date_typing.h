@@ -15,8 +15,10 @@ enum class DatePart
 // One run of keys typed into the date: digits and separators, one after another, from the part
 // where typing began. Each key is read together with all before it: the keys fill that part and
 // those after it, and where they overflow the day (a whole date typed from the month or the day)
-// they are read again from the year. So a whole date typed from anywhere is that date, and keys
-// typed into one part edit that part alone.
+// they are read again from the year, past any separator typed before the first digit. So a whole
+// date typed from anywhere is that date, and keys typed into one part edit that part alone.
+// A run is all or nothing: refused, it leaves the date as it was before its first key. Once the
+// day is whole, a digit more begins a new run from the day, as typing over a selection does.
 class DateTyping
 {
 public:
@@ -25,14 +27,17 @@ public:
     DateTyping(QDate date, DatePart part, QDate minimum, QDate maximum);
 
     // A digit (ASCII) or a date separator. False when refused, because the key would make no real
-    // date or a key before it in this run was refused: the date is then as before that key, and
-    // no digits are left half-typed.
+    // date or a key before it in this run was refused: the date is then as before the run, and no
+    // digits are left half-typed.
     bool type(QChar key);
     // The last key taken is taken back.
     void erase();
     // The run ends: digits that make their part on their own (a month or a day of one digit)
-    // become it; a year of fewer than four digits is dropped and refused (false).
+    // become it; a year of fewer than four digits is refused (false).
     bool finish();
+    // Once the run has ended: why the day is not the one the date had, when a shorter month took
+    // it to its last day and no day was typed after; else empty.
+    QString notice() const;
 
     QDate date() const { return m_state.date; }
     DatePart part() const { return m_state.part; }
@@ -60,6 +65,8 @@ private:
         bool moved_on = false;
         // The day is whole: no digit has room any more.
         bool full = false;
+        // The day the date is meant to have, kept through a month too short for it.
+        int day = 0;
     };
     enum class Stop
     {
@@ -77,6 +84,8 @@ private:
     };
 
     Reading read(DatePart from, QStringView keys) const;
+    // The keys read as the date they give: from where typing began, or again from the year.
+    Reading read_run(QStringView keys) const;
     Stop step(State& state, QChar key, QString& problem) const;
     Stop complete(State& state, QString& problem) const;
     void refuse(const QString& problem);
@@ -89,4 +98,5 @@ private:
     State m_state;
     QString m_problem;
     bool m_refused = false;
+    bool m_finished = false;
 };

@@ -20,6 +20,8 @@ private slots:
     void typed_data();
     void typed();
     void erased_key_is_taken_back();
+    void moved_day_is_told_data();
+    void moved_day_is_told();
     void input_method_separators_data();
     void input_method_separators();
 };
@@ -130,24 +132,46 @@ void TestDateRules::typed_data()
     QTest::addRow("one-digit day kept at the end")
         << QDate(2025, 2, 17) << D << u"3"_s << QDate(2025, 2, 3) << false;
     QTest::addRow("leap day") << today << Y << u"2024-02-29"_s << QDate(2024, 2, 29) << false;
+    // After a separator, a whole date is still read from the year.
+    QTest::addRow("a separator, then eight digits")
+        << today << Y << u"-20240815"_s << QDate(2024, 8, 15) << false;
+    QTest::addRow("two separators, then eight digits")
+        << today << Y << u"--20240815"_s << QDate(2024, 8, 15) << false;
+    QTest::addRow("a separator in the day, then a whole date")
+        << today << D << u"-2024-08-15"_s << QDate(2024, 8, 15) << false;
+    // Once the day is whole, the next digit types over it anew, as over any selection.
+    QTest::addRow("a whole date, then a day")
+        << today << Y << u"2025-03-0708"_s << QDate(2025, 3, 8) << false;
+    QTest::addRow("a whole date, then another")
+        << today << Y << u"2025-03-0720240815"_s << QDate(2024, 8, 15) << false;
+    QTest::addRow("eight digits from the day, then a day")
+        << today << D << u"2025030708"_s << QDate(2025, 3, 8) << false;
+    QTest::addRow("past the day") << today << Y << u"2025-03-071"_s << QDate(2025, 3, 1) << false;
+    QTest::addRow("a day of 5, then another")
+        << today << D << u"52"_s << QDate(2026, 12, 2) << false;
     // A month without the day before: the day is its last, until typed.
     QTest::addRow("shorter month")
         << QDate(2025, 1, 31) << M << u"2"_s << QDate(2025, 2, 28) << false;
-    // Refused: the date keeps what the keys before left it, and later keys are refused too.
-    QTest::addRow("30 February") << today << Y << u"2025-02-30"_s << QDate(2025, 2, 17) << true;
-    QTest::addRow("31 April") << today << Y << u"2025-04-31"_s << QDate(2025, 4, 17) << true;
-    QTest::addRow("month 13") << today << Y << u"2025-13-01"_s << QDate(2025, 12, 17) << true;
-    QTest::addRow("month 00") << today << Y << u"2025-00-10"_s << QDate(2025, 12, 17) << true;
-    QTest::addRow("31 April from the month")
-        << today << M << u"431"_s << QDate(2026, 4, 17) << true;
-    QTest::addRow("a month and day 32, never a year")
-        << today << M << u"1232"_s << QDate(2026, 12, 17) << true;
+    QTest::addRow("the day kept through a shorter month")
+        << QDate(2024, 2, 29) << Y << u"2023-03"_s << QDate(2023, 3, 29) << false;
+    // Refused: nothing of the run is taken, and later keys are refused too.
+    QTest::addRow("30 February") << QDate(2027, 1, 3) << Y << u"2025-02-30"_s << QDate(2027, 1, 3)
+                                 << true;
+    QTest::addRow("month 13, eight digits")
+        << QDate(2000, 1, 1) << Y << u"20251301"_s << QDate(2000, 1, 1) << true;
+    QTest::addRow("31 April") << today << Y << u"2025-04-31"_s << today << true;
+    QTest::addRow("month 13") << today << Y << u"2025-13-01"_s << today << true;
+    QTest::addRow("month 00") << today << Y << u"2025-00-10"_s << today << true;
+    QTest::addRow("31 April from the month") << today << M << u"431"_s << today << true;
+    QTest::addRow("a month and day 32, never a year") << today << M << u"1232"_s << today << true;
     QTest::addRow("day 00") << today << D << u"00"_s << today << true;
     QTest::addRow("month 0 at the end") << today << M << u"0"_s << today << true;
     QTest::addRow("year 0000") << today << Y << u"0000"_s << today << true;
     QTest::addRow("a year too short") << today << Y << u"0"_s << today << true;
     QTest::addRow("a year too short, then more") << today << Y << u"25-3-7"_s << today << true;
-    QTest::addRow("past the day") << today << Y << u"2025-03-071"_s << whole << true;
+    QTest::addRow("a separator, then no such day") << today << Y << u"-20250230"_s << today << true;
+    QTest::addRow("refused after a whole date: back to that date")
+        << today << Y << u"2025-03-0735"_s << whole << true;
 }
 
 void TestDateRules::typed()
@@ -182,6 +206,37 @@ void TestDateRules::erased_key_is_taken_back()
     QCOMPARE(typing.part(), DatePart::Month);
     QVERIFY(typing.type(u'3'));
     QCOMPARE(typing.date(), QDate(2025, 3, 17));
+}
+
+void TestDateRules::moved_day_is_told_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<DatePart>("part");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("notice");
+    const auto Y = DatePart::Year, M = DatePart::Month;
+    QTest::addRow("a shorter month")
+        << QDate(2024, 1, 31) << M << u"2"_s << u"2024年2月に31日はないため、29日にしました。"_s;
+    QTest::addRow("a year without 29 February")
+        << QDate(2024, 2, 29) << Y << u"2025"_s << u"2025年2月に29日はないため、28日にしました。"_s;
+    QTest::addRow("the day typed after") << QDate(2024, 1, 31) << M << u"2-15"_s << QString();
+    QTest::addRow("a month with the day") << QDate(2024, 1, 31) << M << u"3"_s << QString();
+    QTest::addRow("refused") << QDate(2024, 1, 31) << M << u"2-30"_s << QString();
+}
+
+// Told once the run has ended, when the day it leaves is not the one the date had.
+void TestDateRules::moved_day_is_told()
+{
+    QFETCH(QDate, start);
+    QFETCH(DatePart, part);
+    QFETCH(QString, keys);
+    QFETCH(QString, notice);
+    DateTyping typing(start, part, QDate(1752, 9, 14), QDate(9999, 12, 31));
+    for (QChar key : keys)
+        typing.type(key);
+    QCOMPARE(typing.notice(), QString());
+    typing.finish();
+    QCOMPARE(typing.notice(), notice);
 }
 
 // What the -, / and . keys give with a Japanese input method on, in either width, stands between

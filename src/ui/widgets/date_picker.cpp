@@ -64,6 +64,8 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(QDate::currentDate(), parent
     // Windows' own controls beep at a key they refuse; here the reason is also seen and heard.
     connect(this, &DatePicker::refused, this,
             [this](const QString& problem) { show_refusal(this, problem); });
+    connect(this, &DatePicker::noticed, this,
+            [this](const QString& notice) { show_notice(this, notice); });
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (m_showing)
             return;
@@ -79,6 +81,16 @@ QValidator::State DatePicker::validate(QString& input, int& pos) const
     input = with_ascii_digits(input);
     pos = std::min(pos, int(input.size()));
     return QDateEdit::validate(input, pos);
+}
+
+void DatePicker::stepBy(int steps)
+{
+    const QDate before = date();
+    const Section stepped = currentSection();
+    QDateEdit::stepBy(steps);
+    const QDate after = date();
+    if ((stepped == MonthSection || stepped == YearSection) && after.daysInMonth() < before.day())
+        emit noticed(day_moved_text(after, before.day()));
 }
 
 bool DatePicker::event(QEvent* event)
@@ -210,6 +222,8 @@ void DatePicker::end_typing()
     show_typing();
     if (!taken && !refused_before)
         refuse(m_typing->problem());
+    else if (const QString notice = m_typing->notice(); !notice.isEmpty())
+        emit noticed(notice);
     m_typing.reset();
 }
 

@@ -1,7 +1,8 @@
 // The date of the accident: typed part by part or whole, pasted whole, committed by an input
 // method, or picked from a calendar, all from the keyboard. What it shows is the date it holds,
 // but for digits being typed into a part; a key that would make no real date is refused with a
-// sign.
+// sign, and the date is then as it was before the keys. A day moved to the last of a shorter
+// month is told.
 #pragma once
 
 #include "report/date_typing.h"
@@ -23,11 +24,15 @@ public:
     QValidator::State validate(QString& input, int& pos) const override;
     // Digits half-typed into a part become it, or are refused: the date is then what it shows.
     void finish_typing() { end_typing(); }
+    // An arrow that moves the month or year past the day tells of the day it moved.
+    void stepBy(int steps) override;
 
 signals:
     // A key, a paste or a commit was not taken; `problem` says why, in Japanese. Once for a run
     // of keys: the keys after a refused one are refused with it.
     void refused(const QString& problem);
+    // The date's day was moved, as the month or year it now has is too short for it.
+    void noticed(const QString& notice);
 
 protected:
     bool event(QEvent* event) override;

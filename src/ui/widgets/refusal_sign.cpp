@@ -5,9 +5,11 @@
 
 #include <QApplication>
 
-void show_refusal(QWidget* input, const QString& reason, Heard heard)
+namespace
 {
-    QApplication::beep();
+
+void show_reason(QWidget* input, const QString& reason, Heard heard)
+{
     // Set before the balloon is told shown, so a reader that asks for more finds it.
     if (input->accessibleDescription() != reason)
         input->setAccessibleDescription(reason);
@@ -15,6 +17,19 @@ void show_refusal(QWidget* input, const QString& reason, Heard heard)
     balloon->show_at(input, reason, heard == Heard::Announced);
     if (heard == Heard::Announced)
         announce_refusal(input, balloon, reason);
+}
+
+} // namespace
+
+void show_refusal(QWidget* input, const QString& reason, Heard heard)
+{
+    QApplication::beep();
+    show_reason(input, reason, heard);
+}
+
+void show_notice(QWidget* input, const QString& notice)
+{
+    show_reason(input, notice, Heard::Announced);
 }
 
 void clear_refusal(QWidget* input)

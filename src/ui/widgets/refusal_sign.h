@@ -19,5 +19,8 @@ enum class Heard
 };
 
 void show_refusal(QWidget* input, const QString& reason, Heard heard = Heard::Announced);
+// A change the input made of itself, beyond what was typed (a day moved to a shorter month's
+// last): seen and heard as a refusal is, without the beep, since nothing was refused.
+void show_notice(QWidget* input, const QString& notice);
 // The input took a value, or was reset: no reason is left on it, and its balloon closes.
 void clear_refusal(QWidget* input);

@@ -38,6 +38,8 @@ private slots:
     void no_real_date_is_refused_with_a_sign_data();
     void no_real_date_is_refused_with_a_sign();
     void backspace_takes_back_a_digit();
+    void moved_day_is_told_data();
+    void moved_day_is_told();
     void a_command_saves_what_the_date_shows();
     void balloon_closes_on_the_next_key_or_click_data();
     void balloon_closes_on_the_next_key_or_click();
@@ -164,7 +166,9 @@ void TestDatePicker::whole_date_from_anywhere_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("keys");
     for (const char* from : {"all selected", "month selected", "day selected", "caret in the year",
-                             "caret after the month", "back from the hour"}) {
+                             "caret after the month", "back from the hour", "after a separator",
+                             "after a click in the year and two separators", "after Backspace",
+                             "after a digit taken back", "over a whole date typed"}) {
         QTest::addRow("%s, hyphens", from) << QString::fromLatin1(from) << u"2025-03-07"_s;
         QTest::addRow("%s, eight digits", from) << QString::fromLatin1(from) << u"20250307"_s;
         QTest::addRow("%s, full width", from) << QString::fromLatin1(from) << u"２０２５／３／７"_s;
@@ -191,13 +195,28 @@ void TestDatePicker::whole_date_from_anywhere()
         QVERIFY(edit()->cursorPosition() > 0 && edit()->cursorPosition() < 4);
     } else if (from == u"caret after the month") {
         edit()->setCursorPosition(7);
+    } else if (from == u"after a separator") {
+        press_keys(picker(), u"-"_s);
+    } else if (from == u"after a click in the year and two separators") {
+        QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(3, edit()->height() / 2));
+        press_keys(picker(), u"--"_s);
+    } else if (from == u"after Backspace") {
+        QTest::keyClick(picker(), Qt::Key_Backspace);
+    } else if (from == u"after a digit taken back") {
+        press_keys(picker(), u"5"_s);
+        QTest::keyClick(picker(), Qt::Key_Backspace);
+    } else if (from == u"over a whole date typed") {
+        press_keys(picker(), u"2024-08-15"_s);
+        QCOMPARE(edit()->selectedText(), u"15"_s);
     } else {
         time_field(u"incident_time_hour"_s)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(picker()->hasFocus());
     }
+    QSignalSpy refused(picker(), &DatePicker::refused);
     press_keys(picker(), keys);
     QCOMPARE(picker()->date(), QDate(2025, 3, 7));
+    QCOMPARE(refused.size(), 0);
     leave_the_date();
     QCOMPARE(picker()->date(), QDate(2025, 3, 7));
     const ReportRecord record = m_window->gather_data();
@@ -211,15 +230,20 @@ void TestDatePicker::no_real_date_is_refused_with_a_sign_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("problem");
-    // Typed: the date keeps what the keys before the refused one made of it.
-    QTest::addRow("30 February") << u"keys"_s << u"2025-02-30"_s << QDate(2025, 2, 17)
+    // Typed: nothing of the keys is taken, as nothing of a paste is.
+    QTest::addRow("30 February") << u"keys"_s << u"2025-02-30"_s << QDate(2026, 12, 17)
                                  << u"2025年2月30日という日はありません。"_s;
-    QTest::addRow("31 April") << u"keys"_s << u"2025-04-31"_s << QDate(2025, 4, 17)
+    QTest::addRow("31 April") << u"keys"_s << u"2025-04-31"_s << QDate(2026, 12, 17)
                               << u"2025年4月31日という日はありません。"_s;
-    QTest::addRow("month 13") << u"keys"_s << u"2025-13-01"_s << QDate(2025, 12, 17)
+    QTest::addRow("month 13") << u"keys"_s << u"2025-13-01"_s << QDate(2026, 12, 17)
                               << u"13月という月はありません。"_s;
-    QTest::addRow("month 00") << u"keys"_s << u"2025-00-10"_s << QDate(2025, 12, 17)
+    QTest::addRow("month 13, eight digits")
+        << u"keys"_s << u"20251301"_s << QDate(2026, 12, 17) << u"13月という月はありません。"_s;
+    QTest::addRow("month 00") << u"keys"_s << u"2025-00-10"_s << QDate(2026, 12, 17)
                               << u"0月という月はありません。"_s;
+    QTest::addRow("a separator, then 30 February")
+        << u"keys"_s << u"-20250230"_s << QDate(2026, 12, 17)
+        << u"2025年2月30日という日はありません。"_s;
     QTest::addRow("a year of one digit")
         << u"keys"_s << u"0"_s << QDate(2026, 12, 17) << u"年は4桁で入力してください。"_s;
     QTest::addRow("leap day") << u"keys"_s << u"2024-02-29"_s << QDate(2024, 2, 29) << QString();
@@ -294,6 +318,38 @@ void TestDatePicker::backspace_takes_back_a_digit()
     press_keys(picker(), u"3"_s);
     leave_the_date();
     QCOMPARE(picker()->date(), QDate(2025, 3, 17));
+}
+
+void TestDatePicker::moved_day_is_told_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("typed into the month") << u"typed"_s;
+    QTest::addRow("the month's arrow") << u"arrow"_s;
+}
+
+// The day moved to a shorter month's last stays moved, and is told: seen beside the date, said to
+// a screen reader and kept in its description; nothing was refused.
+void TestDatePicker::moved_day_is_told()
+{
+    QFETCH(QString, how);
+    start_in_the_year();
+    picker()->setDate(QDate(2024, 1, 31));
+    picker()->setSelectedSection(QDateTimeEdit::MonthSection);
+    QSignalSpy refused(picker(), &DatePicker::refused);
+    const AnnouncementLog log;
+    if (how == u"typed") {
+        press_keys(picker(), u"2"_s);
+        leave_the_date();
+    } else {
+        QTest::keyClick(picker(), Qt::Key_Up);
+    }
+    const QString notice = u"2024年2月に31日はないため、29日にしました。"_s;
+    QCOMPARE(picker()->date(), QDate(2024, 2, 29));
+    QVERIFY(refused.isEmpty());
+    QVERIFY(balloon());
+    QCOMPARE(balloon()->text(), notice);
+    QCOMPARE(log.announced(), QStringList{notice});
+    QCOMPARE(picker()->accessibleDescription(), notice);
 }
 
 // A button pressed with the focus still in the date, as a screen reader presses one: the half-typed

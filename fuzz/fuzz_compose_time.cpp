@@ -192,11 +192,11 @@ QStringView reason_phrase(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::Empty:
-        return u"が入力されていません";
+        return u"を入力してください。";
     case Verdict::NotWhole:
-        return u"が整数ではありません";
+        return u"は数字で入力してください（";
     case Verdict::TooLong:
-        return u"の桁数が多すぎます";
+        return u"の桁数が多すぎます（";
     case Verdict::Number:
         break;
     }

@@ -127,13 +127,13 @@ QString time_part(QStringView text, QStringView field_label)
     case NumberFault::None:
         break;
     case NumberFault::Empty:
-        throw ReportError(field + u"が入力されていません"_s);
+        throw ReportError(field + u"を入力してください。"_s);
     case NumberFault::NotWhole:
-        throw ReportError(field + u"が整数ではありません: "_s + quoted(text));
+        throw ReportError(field + u"は数字で入力してください（"_s + quoted(text) + u"）。"_s);
     case NumberFault::TooLong:
         throw ReportError(field + u"の桁数が多すぎます（"_s +
-                          QString::number(TIME_NUMBER_MAX_DIGITS) + u" 桁まで）: "_s +
-                          quoted(text));
+                          QString::number(TIME_NUMBER_MAX_DIGITS) + u" 桁まで、"_s + quoted(text) +
+                          u"）。"_s);
     }
     // Minus zero reads as zero, which digits already says; a negative number keeps its own width.
     if (negative && digits != u"0")

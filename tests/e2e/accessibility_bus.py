@@ -164,7 +164,7 @@ def check_hour_without_number(window, hour):
     action.doAction(0)
     wait_for("the hour focused by the refused save",
              lambda: hour.getState().contains(pyatspi.STATE_FOCUSED))
-    reason = '発生時刻の「時」が整数ではありません: "abc"'
+    reason = '発生時刻の「時」は数字で入力してください（"abc"）。'
     wait_for(f"the hour saying why: {hour.description!r}", lambda: hour.description == reason)
     if not focus_events or focus_events[-1][0] != hour:
         raise Failure("no focus event for the hour after the refused save")

@@ -147,6 +147,8 @@ void TestGatheringRules::incident_time()
     } catch (const ReportError& error) {
         QVERIFY2(error.description().contains(named_field), qPrintable(error.description()));
         QVERIFY2(error.description().contains(mention), qPrintable(error.description()));
+        // A sentence, as every reason beside an input is.
+        QVERIFY2(error.description().endsWith(u'。'), qPrintable(error.description()));
     }
 }
 

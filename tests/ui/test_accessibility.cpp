@@ -306,12 +306,12 @@ void TestAccessibility::refused_save_tells_the_reason_data()
 
     const QString hour = HOUR_KEY.toString();
     const QString minute = MINUTE_KEY.toString();
-    QTest::addRow("hour of letters")
-        << u"abc"_s << u"30"_s << hour << u"発生時刻の「時」が整数ではありません: \"abc\""_s;
+    QTest::addRow("hour of letters") << u"abc"_s << u"30"_s << hour
+                                     << u"発生時刻の「時」は数字で入力してください（\"abc\"）。"_s;
     QTest::addRow("empty minute") << u"07"_s << QString() << minute
-                                  << u"発生時刻の「分」が入力されていません"_s;
+                                  << u"発生時刻の「分」を入力してください。"_s;
     QTest::addRow("both, the hour first")
-        << u"x"_s << u"y"_s << hour << u"発生時刻の「時」が整数ではありません: \"x\""_s;
+        << u"x"_s << u"y"_s << hour << u"発生時刻の「時」は数字で入力してください（\"x\"）。"_s;
 }
 
 void TestAccessibility::refused_save_tells_the_reason()

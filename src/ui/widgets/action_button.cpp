@@ -1,6 +1,7 @@
 #include "ui/widgets/action_button.h"
 
 #include "ui/look.h"
+#include "ui/widgets/frame_style.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionButton>
@@ -15,8 +16,9 @@ constexpr QMargins padding(14, 6, 14, 6);
 } // namespace
 
 // Painted here rather than by a style sheet: the style sheet machinery alone cost 0.3 MiB before
-// the first frame. What it drew is drawn the same way: a flat colour, the style's own label and,
-// after a keyboard move, the style's own focus frame around the text's box.
+// the first frame. What it drew is drawn the same way: a flat colour and the style's own label.
+// Focused, by a key or a click, it shows the inputs' focus frame along its edge (inside the edge
+// that a contrast theme gives it), not the style's faint one around the text.
 ActionButton::ActionButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {
     // Repainted as the pointer comes and goes, for its lighter colour.
@@ -52,10 +54,9 @@ void ActionButton::paintEvent(QPaintEvent*)
     }
     option.rect = rect().marginsRemoved(padding);
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect frame;
-        frame.QStyleOption::operator=(option);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    if (hasFocus()) {
+        const int edge = following_system_colours() ? 1 : 0;
+        draw_focus_frame(&painter, rect().adjusted(edge, edge, -edge, -edge), palette());
     }
 }
 

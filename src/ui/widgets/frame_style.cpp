@@ -101,6 +101,15 @@ bool is_embedded_field(QStyle::PrimitiveElement element, const QStyleOptionFrame
 
 } // namespace
 
+void draw_focus_frame(QPainter* painter, const QRect& rect, const QPalette& palette)
+{
+    if (!at_fractional_scale(painter))
+        return draw_focused_text_area_frame(painter, rect, palette);
+    draw_on_device_pixels(painter, rect, [&](const QRect& area) {
+        draw_focused_text_area_frame(painter, area, palette);
+    });
+}
+
 FrameStyle::FrameStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s)) {}
 
 void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,

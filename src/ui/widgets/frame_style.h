@@ -14,6 +14,15 @@
 // A focused input's frame takes the focus colour, as Fusion gives an entry's and a spin box's at
 // once: here also a text area's, which Fusion leaves grey, and a drop-down's after a click, which
 // Fusion marks only after a key moved the focus.
+class QPainter;
+class QPalette;
+class QRect;
+
+// The focus frame that a focused input's frame shows, around `rect`: one line in the focus colour,
+// on whole device pixels at any scale. A button shows it too, so the one that Enter would press is
+// as plain to see as the input being typed into.
+void draw_focus_frame(QPainter* painter, const QRect& rect, const QPalette& palette);
+
 class FrameStyle : public QProxyStyle
 {
 public:

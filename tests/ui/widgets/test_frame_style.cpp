@@ -4,6 +4,7 @@
 // screen per scale, each scaled by Qt as QT_SCALE_FACTOR scales a whole display.
 #include "ui/app_setup.h"
 #include "ui/form_inputs.h"
+#include "ui/widgets/action_button.h"
 #include "ui/widgets/time_field.h"
 
 #include <QApplication>
@@ -37,6 +38,15 @@ QList<std::pair<const char*, MakeInput>> input_kinds()
         {"category list",
          [](QWidget* parent) { return create_input(FieldKind::Category, parent); }},
     };
+}
+
+// What takes the focus, frame or not: the inputs and the bar's buttons.
+QList<std::pair<const char*, MakeInput>> focus_kinds()
+{
+    auto kinds = input_kinds();
+    kinds.append(
+        {"button", [](QWidget* parent) { return new ActionButton(u"CSVに保存"_s, parent); }});
+    return kinds;
 }
 
 // Darker than this in every channel is a frame line's pixel: the frames' greys and their
@@ -204,11 +214,12 @@ void TestFrameStyle::focus_shows_on_frame_data()
     QTest::addColumn<int>("screen");
     QTest::addColumn<MakeInput>("make");
     QTest::addColumn<bool>("by_tab");
-    // A whole scale, where Fusion draws every frame, and a fractional one, where the text areas'
-    // and the entries' frames are ours. A Tab key marks a keyboard move, which a style may wait
-    // for before it shows the focus; a click (its focus reason) does not.
-    for (const int screen : {0, 2}) {
-        for (const auto& [name, make] : input_kinds()) {
+    // Every scale: at a whole one Fusion draws the inputs' frames, at a fractional one the text
+    // areas' and the entries' frames are ours; a button's focus frame is ours at all. A Tab key
+    // marks a keyboard move, which a style may wait for before it shows the focus; a click (its
+    // focus reason) does not.
+    for (int screen = 0; screen < int(std::size(scales)); ++screen) {
+        for (const auto& [name, make] : focus_kinds()) {
             const int percent = int(scales[screen] * 100);
             QTest::addRow("%s at %d %%, by Tab", name, percent) << screen << make << true;
             QTest::addRow("%s at %d %%, by click", name, percent) << screen << make << false;

@@ -4,7 +4,8 @@
 # committed, and a date in words converted and committed; then both again in full-width alphanumeric
 # mode, where each key commits at once. Each report is saved through the file dialog and its CSV row
 # read back: its date must be the one typed, whatever characters the input method committed. Before
-# each, the form is cleared, which sets today's date, so that each case has a date to change.
+# each, the form is cleared, which sets today's date, so that each case has a date to change. Last,
+# a date with no such day, committed key by key: refused, it leaves the date as it was, today's.
 # Usage: date_input_method.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -84,6 +85,23 @@ check_date()
 }
 
 type_dates
+
+# Still in full-width alphanumeric mode: each key is committed as it is typed, and the last one
+# makes no real date.
+echo "full-width alphanumeric: 2025-02-30 typed into the date"
+new_date
+today=$(date +%F)
+slowly 2025-02-30
+key Tab
+save_row
+if [ "$(column 1)" = "$today" ]; then
+    echo "PASS: a refused date leaves the date as it was"
+    passed=$((passed + 1))
+else
+    echo "FAIL: a refused date: the date became $(column 1), not $today (row: $row)" >&2
+    save_screen "case$((passed + failed + 1))"
+    failed=$((failed + 1))
+fi
 kill -0 "$app_pid" || fail "the program ended on its own"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -116,6 +116,11 @@ QString day_moved_text(QDate moved_to, int day)
         .arg(moved_to.day());
 }
 
+QString not_a_date_key_text(QChar key)
+{
+    return u"「%1」は日付に入力できません。数字と「-」「/」「.」で入力してください。"_s.arg(key);
+}
+
 QString not_a_date_text(QStringView text)
 {
     return u"「%1」は日付として読めません。"_s.arg(text);

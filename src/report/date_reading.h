@@ -38,5 +38,7 @@ inline constexpr QStringView FIRST_ERA_YEAR = u"元";
 // The sentences the date input gives when it takes no date.
 QString no_such_date_text(QStringView written_year, int month, int day);
 QString not_a_date_text(QStringView text);
+// A key that is neither a digit nor a separator.
+QString not_a_date_key_text(QChar key);
 // The day was moved to the last of a shorter month, because a new month or year has no `day`.
 QString day_moved_text(QDate moved_to, int day);

@@ -118,6 +118,10 @@ DateTyping::Stop DateTyping::complete(State& state, QString& problem) const
 
 DateTyping::Stop DateTyping::step(State& state, QChar key, QString& problem) const
 {
+    if (!(key >= u'0' && key <= u'9') && !is_date_separator(key)) {
+        problem = not_a_date_key_text(key);
+        return Stop::Refused;
+    }
     if (is_date_separator(key)) {
         if (!state.pending.isEmpty()) {
             if (state.part == DatePart::Year) {

@@ -26,9 +26,9 @@ public:
     // refused.
     DateTyping(QDate date, DatePart part, QDate minimum, QDate maximum);
 
-    // A digit (ASCII) or a date separator. False when refused, because the key would make no real
-    // date or a key before it in this run was refused: the date is then as before the run, and no
-    // digits are left half-typed.
+    // A digit (ASCII), a date separator, or any other key, which is refused. False when refused,
+    // because the key would make no real date or a key before it in this run was refused: the date
+    // is then as before the run, and no digits are left half-typed.
     bool type(QChar key);
     // The last key taken is taken back.
     void erase();

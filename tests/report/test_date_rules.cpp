@@ -169,6 +169,9 @@ void TestDateRules::typed_data()
     QTest::addRow("year 0000") << today << Y << u"0000"_s << today << true;
     QTest::addRow("a year too short") << today << Y << u"0"_s << today << true;
     QTest::addRow("a year too short, then more") << today << Y << u"25-3-7"_s << today << true;
+    QTest::addRow("a letter") << today << Y << u"2025-0a"_s << today << true;
+    QTest::addRow("a letter first") << today << D << u"x"_s << today << true;
+    QTest::addRow("a space") << today << Y << u"2025 03 07"_s << today << true;
     QTest::addRow("a separator, then no such day") << today << Y << u"-20250230"_s << today << true;
     QTest::addRow("refused after a whole date: back to that date")
         << today << Y << u"2025-03-0735"_s << whole << true;

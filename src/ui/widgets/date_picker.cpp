@@ -147,8 +147,11 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     if (text.size() == 1 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (const QChar c = date_character(text[0]); !c.isNull()) {
-            type_key(c);
+        // Any other character is refused with a sign, never left to the line edit, which would
+        // drop it in silence after showing it for an instant.
+        const QChar c = date_character(text[0]);
+        if (!c.isNull() || text[0].isPrint()) {
+            type_key(c.isNull() ? text[0] : c);
             event->accept();
             return;
         }

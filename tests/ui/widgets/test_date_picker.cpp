@@ -38,6 +38,7 @@ private slots:
     void no_real_date_is_refused_with_a_sign_data();
     void no_real_date_is_refused_with_a_sign();
     void backspace_takes_back_a_digit();
+    void a_letter_never_shows();
     void moved_day_is_told_data();
     void moved_day_is_told();
     void a_command_saves_what_the_date_shows();
@@ -241,6 +242,12 @@ void TestDatePicker::no_real_date_is_refused_with_a_sign_data()
         << u"keys"_s << u"20251301"_s << QDate(2026, 12, 17) << u"13月という月はありません。"_s;
     QTest::addRow("month 00") << u"keys"_s << u"2025-00-10"_s << QDate(2026, 12, 17)
                               << u"0月という月はありません。"_s;
+    QTest::addRow("a letter")
+        << u"keys"_s << u"2025-0a"_s << QDate(2026, 12, 17)
+        << u"「a」は日付に入力できません。数字と「-」「/」「.」で入力してください。"_s;
+    QTest::addRow("a symbol first")
+        << u"keys"_s << u"+"_s << QDate(2026, 12, 17)
+        << u"「+」は日付に入力できません。数字と「-」「/」「.」で入力してください。"_s;
     QTest::addRow("a separator, then 30 February")
         << u"keys"_s << u"-20250230"_s << QDate(2026, 12, 17)
         << u"2025年2月30日という日はありません。"_s;
@@ -318,6 +325,20 @@ void TestDatePicker::backspace_takes_back_a_digit()
     press_keys(picker(), u"3"_s);
     leave_the_date();
     QCOMPARE(picker()->date(), QDate(2025, 3, 17));
+}
+
+// A key the date cannot take leaves its text as it was all along: no half text for a screen reader
+// to read while the line edit would undo it.
+void TestDatePicker::a_letter_never_shows()
+{
+    start_in_the_year();
+    QSignalSpy changed(edit(), &QLineEdit::textChanged);
+    QSignalSpy refused(picker(), &DatePicker::refused);
+    for (const QString& key : {u"a"_s, u"%"_s, u" "_s})
+        press_keys(picker(), key);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(edit()->text(), u"2026-12-17"_s);
 }
 
 void TestDatePicker::moved_day_is_told_data()

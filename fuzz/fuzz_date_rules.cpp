@@ -1,6 +1,7 @@
 // The date rules under any input: a whole date read from any text is a real date that reads back
 // the same; keys typed into the date, in any order with ends of runs and erasures between them,
-// always leave a real date in range that is shown as it is held; and a whole date of this century
+// always leave a real date in range that is shown as it is held, and a refused one a date the run
+// held whole; and a whole date of this century
 // or the last typed from any part, with any separators, is that date.
 //
 // Input: the first byte picks the start (its low two bits the part; its top bit: the rest is a
@@ -59,22 +60,27 @@ void check_shown(const DateTyping& typing, const QString& input)
         fail("a whole part left pending", input, typing.shown());
 }
 
-// Keys as they come: date characters typed, 'B' a Backspace, anything else ends the run.
+// Keys as they come: date characters typed, 'B' a Backspace, anything else ends the run. A refused
+// key leaves a date the run held whole: the one it began from, or a whole date typed in it, over
+// which the keys after began anew.
 void check_typing(DatePart part, const QString& keys)
 {
     DateTyping typing(start, part, minimum, maximum);
+    QList<QDate> held{start};
     for (QChar c : with_ascii_digits(keys)) {
-        const QDate before = typing.date();
         if (c == u'B') {
             typing.erase();
         } else if (is_date_separator(c) || (c >= u'0' && c <= u'9')) {
-            if (!typing.type(c) && (typing.date() != before || !typing.pending().isEmpty()))
-                fail("a refused key changed the date", keys, typing.shown());
+            if (!typing.type(c) && (!held.contains(typing.date()) || !typing.pending().isEmpty()))
+                fail("a refused key left a date the run never held", keys, typing.shown());
         } else {
             typing.finish();
             check_shown(typing, keys);
             typing = DateTyping(typing.date(), typing.part(), minimum, maximum);
+            held = {typing.date()};
         }
+        if (typing.pending().isEmpty() && typing.part() == DatePart::Day)
+            held.append(typing.date());
         check_shown(typing, keys);
     }
     typing.finish();

@@ -7,6 +7,7 @@
 #include "ui/qt_report_dialogs.h"
 #include "ui/screen_fit.h"
 #include "ui/widgets/action_button.h"
+#include "ui/widgets/announcement.h"
 #include "ui/widgets/refusal_sign.h"
 #include "ui/widgets/time_field.h"
 #include "ui/widgets/wheel_guard.h"
@@ -317,6 +318,7 @@ void ReportApp::show_time_to_correct(const QString& reason)
         show_refusal(field, reason, Heard::ByFocus);
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
+        announce_at_focus(field, reason);
         return;
     }
 }

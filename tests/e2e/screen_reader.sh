@@ -2,7 +2,8 @@
 # The real program as a blind member of staff meets it: Orca running in a private X server, D-Bus
 # session and accessibility bus, and what Orca sends to speech read back from its debug log. A
 # refused key and a refused paste are spoken at once, with the focus left in the date and no "where
-# am I" asked; the calendar says the day it opens on, and each move says the new day alone, once.
+# am I" asked; the calendar says the day it opens on, and each move says the new day alone, once;
+# an hour that stops a save is heard once, as the focus lands on it.
 # A screenshot after the refused paste shows the reason beside the date.
 # Usage: screen_reader.sh PROGRAM
 set -euo pipefail
@@ -111,5 +112,14 @@ for move in "Right 2025年3月8日 土曜日" "Down 2025年3月15日 土曜日" 
         fail "${move%% *} did not say $day alone, once: $(cat "$work/said.txt")"
 done
 step Escape
+
+# An hour that is no number stops the save: the focus goes to it, and the reason is heard once.
+step Tab a b c
+step $(printf 'Tab %.0s' $(seq 16))
+grep -qF "CSVに保存" "$work/said.txt" ||
+    fail "sixteen Tabs from the hour did not reach CSVに保存: $(cat "$work/said.txt")"
+step space
+reason='発生時刻の「時」は数字で入力してください（"abc"）。'
+said_once "$reason" || fail "the hour's reason was not said once: $(cat "$work/said.txt")"
 kill -0 "$app_pid" || fail "the program ended on its own"
 echo "1 passed, 0 failed"

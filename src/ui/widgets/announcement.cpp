@@ -13,8 +13,17 @@ void announce_refusal(QWidget* input, QWidget*, const QString& reason)
     QAccessible::updateAccessibility(&event);
 }
 
+void announce_at_focus(QWidget* input, const QString& reason)
+{
+    QAccessibleAnnouncementEvent event(input, reason);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+}
+
 #else
 
 void announce_refusal(QWidget*, QWidget*, const QString&) {}
+
+void announce_at_focus(QWidget*, const QString&) {}
 
 #endif

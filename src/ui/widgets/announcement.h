@@ -11,3 +11,9 @@ class QWidget;
 // balloon that shows the reason is told shown instead, as a notification, which Orca speaks at
 // once.
 void announce_refusal(QWidget* input, QWidget* balloon, const QString& reason);
+
+// The reason of an input the focus is moving to, which a screen reader reads in its description as
+// the focus lands: Orca does. Qt 6.8 also announces it, politely, after the focus: on Windows the
+// description is UI Automation's help text, which Narrator keeps for its advanced detail. Qt 6.4
+// has nothing to add.
+void announce_at_focus(QWidget* input, const QString& reason);

@@ -11,15 +11,21 @@ namespace
 // Long enough to read a sentence of twenty characters twice.
 constexpr int shown_milliseconds = 8000;
 constexpr int widest_in_characters = 36;
-constexpr char balloon_name[] = "refusal_balloon";
+constexpr char announcing_name[] = "refusal_balloon";
+constexpr char plain_name[] = "refusal_balloon_plain";
+
+QList<RefusalBalloon*> balloons_of(const QWidget* window)
+{
+    return window->findChildren<RefusalBalloon*>(Qt::FindDirectChildrenOnly);
+}
 } // namespace
 
-RefusalBalloon::RefusalBalloon(QWidget* window)
+RefusalBalloon::RefusalBalloon(QWidget* window, bool announcing)
     // Drawn over the window's other widgets, in no layout: it moves nothing, and a window of its
     // own would only add what a tip's window brings (activation, stacking) to go wrong.
-    : QLabel(window)
+    : QLabel(window), m_announces(announcing)
 {
-    setObjectName(QString::fromLatin1(balloon_name));
+    setObjectName(QString::fromLatin1(announcing ? announcing_name : plain_name));
     hide();
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(true);
@@ -34,26 +40,33 @@ RefusalBalloon::RefusalBalloon(QWidget* window)
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-RefusalBalloon* RefusalBalloon::of(QWidget* input)
+RefusalBalloon* RefusalBalloon::of(QWidget* input, bool announcing)
 {
     QWidget* window = input->window();
-    auto* balloon = window->findChild<RefusalBalloon*>(QString::fromLatin1(balloon_name),
-                                                       Qt::FindDirectChildrenOnly);
-    return balloon ? balloon : new RefusalBalloon(window);
+    for (RefusalBalloon* balloon : balloons_of(window)) {
+        if (balloon->announces() == announcing)
+            return balloon;
+    }
+    return new RefusalBalloon(window, announcing);
 }
 
 RefusalBalloon* RefusalBalloon::shown_for(const QWidget* input)
 {
-    auto* balloon = input->window()->findChild<RefusalBalloon*>(QString::fromLatin1(balloon_name),
-                                                                Qt::FindDirectChildrenOnly);
-    return balloon && balloon->isVisible() && balloon->input() == input ? balloon : nullptr;
+    for (RefusalBalloon* balloon : balloons_of(input->window())) {
+        if (balloon->isVisible() && balloon->input() == input)
+            return balloon;
+    }
+    return nullptr;
 }
 
-void RefusalBalloon::show_at(QWidget* input, const QString& reason, bool announce)
+void RefusalBalloon::show_at(QWidget* input, const QString& reason, bool tell)
 {
     const bool same = isVisible() && m_input == input && text() == reason;
+    for (RefusalBalloon* other : balloons_of(parentWidget())) {
+        if (other != this)
+            other->hide();
+    }
     m_closing = false;
-    m_announces = announce;
     m_input = input;
     // The program's font, as the input shows it, at any scale.
     setFont(input->font());
@@ -68,7 +81,7 @@ void RefusalBalloon::show_at(QWidget* input, const QString& reason, bool announc
                                widest_in_characters * fontMetrics().horizontalAdvance(u'0'));
     resize(width, heightForWidth(width));
     place();
-    if (!same || announce) {
+    if (!same || tell) {
         // Shown anew, so that a screen reader is told of it again.
         hide();
         qApp->installEventFilter(this);

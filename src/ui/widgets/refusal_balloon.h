@@ -13,16 +13,19 @@ class RefusalBalloon : public QLabel
     Q_OBJECT
 
 public:
-    // The balloon of the window that holds `input`, made the first time one is needed.
-    static RefusalBalloon* of(QWidget* input);
+    // The balloon of the window that holds `input`, made the first time one is needed: the one
+    // that a screen reader is told of as it appears (`announcing`), or the one it reads as plain
+    // text where the focus lands. Two, each always what it is: a reader keeps what it has learnt
+    // of an object, and would take a plain balloon that once announced itself for a notification.
+    static RefusalBalloon* of(QWidget* input, bool announcing);
     // The one shown now for `input`, or none.
     static RefusalBalloon* shown_for(const QWidget* input);
 
-    // `announce`: a screen reader is to be told of it as it appears; else it is read where the
-    // focus lands, or was told a moment ago, and a balloon still shown stays as it is.
-    void show_at(QWidget* input, const QString& reason, bool announce);
+    // Shown beside `input`, in place of any balloon shown in the window. Shown again with the
+    // same reason, it stays as it is unless a screen reader is to be told of it anew (`tell`).
+    void show_at(QWidget* input, const QString& reason, bool tell);
     QWidget* input() const { return m_input; }
-    // A notification to a screen reader while it announces itself; plain text otherwise.
+    // A notification to a screen reader; plain text otherwise.
     bool announces() const { return m_announces; }
 
 protected:
@@ -30,7 +33,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    explicit RefusalBalloon(QWidget* window);
+    RefusalBalloon(QWidget* window, bool announcing);
     void place();
 
     // Closed once the event that would close it has been handled, unless that event showed it

@@ -13,7 +13,11 @@ void show_reason(QWidget* input, const QString& reason, Heard heard)
     // Set before the balloon is told shown, so a reader that asks for more finds it.
     if (input->accessibleDescription() != reason)
         input->setAccessibleDescription(reason);
-    RefusalBalloon* balloon = RefusalBalloon::of(input);
+    // The reason told a moment ago stays in the balloon that told it.
+    RefusalBalloon* shown = RefusalBalloon::shown_for(input);
+    RefusalBalloon* balloon = heard == Heard::Already && shown
+                                  ? shown
+                                  : RefusalBalloon::of(input, heard == Heard::Announced);
     balloon->show_at(input, reason, heard == Heard::Announced);
     if (heard == Heard::Announced)
         announce_refusal(input, balloon, reason);

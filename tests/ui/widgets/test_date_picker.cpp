@@ -51,8 +51,11 @@ private:
     // The balloon shown now, or none.
     RefusalBalloon* balloon() const
     {
-        auto* shown = m_window->findChild<RefusalBalloon*>();
-        return shown && shown->isVisible() ? shown : nullptr;
+        for (RefusalBalloon* shown : m_window->findChildren<RefusalBalloon*>()) {
+            if (shown->isVisible())
+                return shown;
+        }
+        return nullptr;
     }
     DatePicker* picker() const
     {

@@ -16,12 +16,34 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+bool (*contrast_setting)() = system_high_contrast_on;
+} // namespace
+
+void read_contrast_setting_from(bool (*reading)())
+{
+    contrast_setting = reading;
+}
+
+void follow_contrast_setting(QWidget* window)
+{
+    // A contrast theme's colours are the user's.
+    const bool on = contrast_setting();
+    if (window && on == following_system_colours())
+        return;
+    follow_system_colours(on);
+    if (on)
+        leave_colour_scheme_to_system();
+    else
+        keep_light_colour_scheme();
+    if (window)
+        restyle(window);
+}
+
 void prepare_application(QApplication& app)
 {
-    // A contrast theme's colours are the user's, read at start: Qt 6.8 tells of no change to it.
-    follow_system_colours(system_high_contrast_on());
-    if (!following_system_colours())
-        keep_light_colour_scheme();
+    follow_contrast_setting();
     install_accessible_interfaces();
     keep_qt_settings_unstored(app);
     QApplication::setStyle(new FrameStyle);

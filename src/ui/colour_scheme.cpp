@@ -11,8 +11,15 @@ void keep_light_colour_scheme()
     QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Light);
 }
 
+void leave_colour_scheme_to_system()
+{
+    QGuiApplication::styleHints()->unsetColorScheme();
+}
+
 #else
 
 void keep_light_colour_scheme() {}
+
+void leave_colour_scheme_to_system() {}
 
 #endif

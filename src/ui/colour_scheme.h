@@ -5,3 +5,5 @@
 // theme, so there it does nothing; from 6.5 Fusion takes a dark palette from Windows unless the
 // application asks for the light scheme.
 void keep_light_colour_scheme();
+// The system's own scheme again, as a contrast theme needs it.
+void leave_colour_scheme_to_system();

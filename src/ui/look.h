@@ -12,9 +12,13 @@ inline constexpr QStringView calm_green_dark = u"#81C784";
 inline constexpr QStringView calm_green = u"#A5D6A7";
 
 // Whether the look leaves every colour to the system, as a user with a contrast theme needs it: set
-// once at start, before the window is made. Off unless told.
+// at start, before the window is made, and again when the user switches a theme on or off, followed
+// by restyle(). Off unless told.
 void follow_system_colours(bool follow);
 bool following_system_colours();
+// Every widget below `window` (and the window) that one of the looks below was applied to takes it
+// again, as following_system_colours() now says.
+void restyle(QWidget* window);
 
 // Each of the following leaves the widget's colours as the system gives them while the look follows
 // the system's colours.

@@ -3,6 +3,7 @@
 #include "output/output_commands.h"
 #include "report/gathering_rules.h"
 #include "report/report_error.h"
+#include "ui/app_setup.h"
 #include "ui/look.h"
 #include "ui/qt_report_dialogs.h"
 #include "ui/screen_fit.h"
@@ -135,6 +136,15 @@ ReportApp::ReportApp(ReportDialogs* dialogs)
 }
 
 ReportApp::~ReportApp() = default;
+
+bool ReportApp::event(QEvent* event)
+{
+    // Windows tells every window of new system colours, and Qt then gives the application its new
+    // palette: a contrast theme switched on or off while the program runs is followed at once.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        follow_contrast_setting(this);
+    return QWidget::event(event);
+}
 
 void ReportApp::build_form()
 {

@@ -35,6 +35,9 @@ public:
 
     QScrollArea* form_view() const { return m_form_view; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void build_form();
     void build_actions();

@@ -273,7 +273,7 @@ def check_calendar(app, window):
     if days is None:
         raise Failure(f"no table of days named {month} in the calendar")
     focused = wait_for("a focused day", lambda: find(
-        days, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL and
+        days, lambda n: n.getRole() == pyatspi.ROLE_LIST_ITEM and
         n.getState().contains(pyatspi.STATE_FOCUSED), skip_tables=False))
     if focused.name != day_name(shown):
         raise Failure(f"the focused day is named {focused.name!r}, the date is {text_of(date)}")

@@ -395,6 +395,8 @@ void TestAccessibility::calendar_is_a_window_while_open()
     QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(popup);
     QCOMPARE(calendar->role(), QAccessible::Window);
     QCOMPARE(calendar->text(QAccessible::Name), picker->accessibleName());
+    // Its title, for the task switcher, names the date it sets, in Japanese.
+    QCOMPARE(popup->windowTitle(), picker->accessibleName() + u"のカレンダー"_s);
     QCOMPARE(application->childCount(), windows + 1);
     QCOMPARE(application->child(windows), calendar);
     QCOMPARE(application->indexOfChild(calendar), windows);
@@ -402,7 +404,7 @@ void TestAccessibility::calendar_is_a_window_while_open()
 
     QAccessibleInterface* day = calendar->focusChild();
     QVERIFY(day);
-    QCOMPARE(day->role(), QAccessible::Cell);
+    QCOMPARE(day->role(), QAccessible::ListItem);
     QCOMPARE(day->text(QAccessible::Name), u"2025年3月7日 金曜日"_s);
     QVERIFY(day->state().focused);
     QCOMPARE(day->tableCellInterface()->table(), day->parent());
@@ -479,7 +481,7 @@ void TestAccessibility::calendar_days_are_named_by_their_dates()
     for (int row = 0; row < table->rowCount(); ++row) {
         for (int column = 0; column < table->columnCount(); ++column) {
             QAccessibleInterface* cell = table->cellAt(row, column);
-            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->role(), QAccessible::ListItem);
             QCOMPARE(grid->child(grid->indexOfChild(cell)), cell);
             names.append(cell->text(QAccessible::Name));
             const QString shown = view->model()->index(row, column).data().toString();

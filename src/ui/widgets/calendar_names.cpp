@@ -82,11 +82,13 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     void setText(QAccessible::Text, const QString&) override {}
 
+    // A day is an item of the list of days: a reader counts it among them ("3 of 42"), where a
+    // cell of a list is a data item it cannot place.
     QAccessible::Role role() const override
     {
         if (m_row < 0)
             return QAccessible::ColumnHeader;
-        return m_column < 0 ? QAccessible::RowHeader : QAccessible::Cell;
+        return m_column < 0 ? QAccessible::RowHeader : QAccessible::ListItem;
     }
 
     QString text(QAccessible::Text type) const override
@@ -161,6 +163,15 @@ class DayGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit DayGrid(QTableView* view) : QAccessibleWidget(view, QAccessible::List) {}
+
+    // The month shown, also before name_calendar has named the view.
+    QString text(QAccessible::Text type) const override
+    {
+        const auto* calendar = qobject_cast<const QCalendarWidget*>(view()->parentWidget());
+        if (type == QAccessible::Name && view()->accessibleName().isEmpty() && calendar)
+            return month_name(calendar->yearShown(), calendar->monthShown());
+        return QAccessibleWidget::text(type);
+    }
 
     ~DayGrid() override
     {
@@ -265,12 +276,15 @@ private:
 
 } // namespace
 
-// Known by the mark name_calendar sets, not by its class, whose name differs between Qt versions
-// (QCalendarView, QtPrivate::QCalendarView).
+// Known by the name Qt gives it as it makes the calendar, not by its class, whose name differs
+// between Qt versions (QCalendarView, QtPrivate::QCalendarView): the calendar tells of the day it
+// selects before name_calendar can mark it, and no screen reader may meet it unnamed.
 QAccessibleInterface* named_calendar_grid(QObject* object)
 {
     auto* view = qobject_cast<QTableView*>(object);
-    if (view && view->property(named_grid).toBool())
+    if (view && (view->property(named_grid).toBool() ||
+                 (view->objectName() == u"qt_calendar_calendarview"_s &&
+                  qobject_cast<QCalendarWidget*>(view->parentWidget()))))
         return new DayGrid(view);
     return nullptr;
 }

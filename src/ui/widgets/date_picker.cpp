@@ -329,6 +329,10 @@ void DatePicker::mousePressEvent(QMouseEvent* event)
     // before it is first shown, so a screen reader never meets it unnamed.
     if (!findChild<QCalendarWidget*>())
         name_calendar(calendarWidget());
+    // For the task switcher and a reader that reads window titles: the popup is a window of its
+    // own while it is open. Its label may have changed since the calendar was made.
+    if (auto* calendar = findChild<QCalendarWidget*>())
+        calendar->window()->setWindowTitle(accessibleName() + u"のカレンダー"_s);
     QDateEdit::mousePressEvent(event);
     // Found, not asked for: calendarWidget() would build the calendar for any press.
     if (auto* calendar = findChild<QCalendarWidget*>(); calendar && calendar->isVisible())

@@ -3,14 +3,18 @@
 # 1366 x 768 screen, to each step the guide shows, and each step saved as a PNG in OUT_FOLDER:
 #   form.png         the top of the form filled in, the focus on the category
 #   calendar.png     the calendar opened from the date
-#   save-dialog.png  the dialog that asks where to save the log
+#   save-dialog.png  the dialog that asks where to save the log (Linux alone: under Wine it is
+#                    Wine's dialog, not Windows', and make_guides.sh says in words what it asks)
 #   saved.png        the box that says the log was saved
 #   error.png        the box that says it could not be (Linux: a folder that is not there;
 #                    Windows: the log held open by another program, as a spreadsheet holds it)
-# A Linux program is shown under openbox; a Windows one (PROGRAM ends in .exe, KOMOREBI_WIN_PREFIX
-# set, hold_file.exe beside it) under Wine, in a prefix of its own, in Japanese. The report, the
-# folders and the screen are always the same, and no text input has the focus when a picture is
-# taken, so the pictures change only when the window does.
+# A Linux program is shown under openbox, with openbox's frame; a Windows one (PROGRAM ends in
+# .exe, KOMOREBI_WIN_PREFIX set, hold_file.exe beside it) under Wine, in a prefix of its own, in
+# Japanese, as Windows shows it as far as Wine can: its own area without a frame (Wine's would pass
+# for Windows'), its text in a Japanese sans-serif standing in for Windows' UI font, its folders a
+# member of staff's (C:\Users\staff), not root's. The report, the folders and the screen are always
+# the same, and no text input has the focus when a picture is taken, so the pictures change only
+# when the window does.
 # Usage: guide_pictures.sh PROGRAM OUT_FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,14 +47,34 @@ if $windows; then
     mkdir -p "$work/locale"
     localedef -i ja_JP -c -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>/dev/null ||
         [ -d "$work/locale/ja_JP.UTF-8" ] || fail "no Japanese locale could be made"
-    export LOCPATH=$work/locale LANG=ja_JP.UTF-8 HOME=$home
+    # The user's folder, which the error box shows, as Windows names it: C:\Users\NAME, of a member
+    # of staff, not of the root that CI runs as. Wine takes NAME from $USER at every start; the
+    # save dialog gives the path as the folders on disk spell it, and the Documents folder it opens
+    # in comes from the registry.
+    wine_user=staff
+    export LOCPATH=$work/locale LANG=ja_JP.UTF-8 HOME=$home USER=$wine_user LOGNAME=$wine_user
     ensure_wine_prefix
+    registry() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1 || fail "Wine took no $2 in $1"; }
+    registry 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\ProfileList' ProfilesDirectory 'C:\Users'
+    [ -d "$WINEPREFIX/drive_c/Users" ] || mv "$WINEPREFIX/drive_c/users" "$WINEPREFIX/drive_c/Users"
+    # Qt takes its font from the message font that Windows gives, which Wine names "MS Shell Dlg"
+    # and resolves through these substitutes. A Japanese prefix names MS UI Gothic, which is not
+    # here, and Qt then draws Latin in a serif (C059) and Japanese in Noto's Hong Kong forms. Noto
+    # Sans CJK JP stands in for the faces Windows draws its Japanese UI in, Latin and Japanese
+    # alike, as Yu Gothic UI does.
+    face="Noto Sans CJK JP"
+    [ -n "$(fc-list "$face")" ] || fail "no $face (fonts-noto-cjk) for Wine's UI font"
+    for ui_face in "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic" "Yu Gothic UI" "Meiryo UI" "Segoe UI"
+    do
+        registry 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$ui_face" "$face"
+    done
     keep_wine_server_up
-    documents=$(winepath -u 'C:\users\'"$(id -un)"'\Documents' 2>/dev/null | tr -d '\r')
+    documents=$(winepath -u 'C:\Users\'"$wine_user"'\Documents' 2>/dev/null | tr -d '\r')
     mkdir -p "$documents"
-    # Wine draws the windows in a desktop of its own, the size of the screen, as Windows does.
-    (cd "$home" && exec env -u WINEQT_QPA_PLATFORM wine explorer /desktop=guide,1366x768 "$program") \
-        >"$work/app.log" 2>&1 &
+    # The program's windows under openbox, which draws their frames: the X window that Wine makes
+    # then holds the program's own area alone, which is all a picture shows.
+    start_window_manager
+    (cd "$home" && exec env -u WINEQT_QPA_PLATFORM wine "$program") >"$work/app.log" 2>&1 &
 else
     # Where a Japanese desktop keeps its documents.
     documents=$home/ドキュメント
@@ -90,24 +114,23 @@ save_as()
     key End shift+Home BackSpace
     pasted "$1"
 }
-# shot NAME [WINDOW]: the window with the focus (or WINDOW), its frame and what lies over it (a
-# popup), once drawn, as NAME.png.
+# shot NAME [WINDOW]: the window with the focus (or WINDOW), its frame (Linux; a Windows program's
+# own area alone) and what lies over it (a popup), once drawn, as NAME.png.
+area=
+$windows && area=--own
 shot()
 {
     local name=$1 id=${2:-$(focused_window)} _
     for _ in $(seq 10); do
         sleep 1
-        python3 "$e2e/window_picture.py" --drawn "$id" "$out.tmp/$name.png" $container &&
+        python3 "$e2e/window_picture.py" --drawn $area "$id" "$out.tmp/$name.png" &&
             { say "$name.png"; return 0; }
     done
-    python3 "$e2e/window_picture.py" "$id" "$out.tmp/$name-undrawn.png" $container
+    python3 "$e2e/window_picture.py" $area "$id" "$out.tmp/$name-undrawn.png"
     fail "$name: the window stayed undrawn: $out.tmp/$name-undrawn.png"
 }
 
 wait_for_window "$title"
-# Wine's windows lie in its desktop, which is the root's child.
-container=
-$windows && container=$(xdotool search --onlyvisible --name '^guide - ' | head -n1)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" || true
 wait_for_focus "$title"
 
@@ -146,11 +169,13 @@ key Escape
 wait_for_focus "$title"
 
 # The save dialog, with the log's name typed; the name box then gives the focus up, so that no
-# caret shows.
+# caret shows. Wine's dialog is not the one Windows shows: no picture of it.
 for _ in $(seq 17); do key Tab; done
 save_as "事故記録.csv"
-key Tab
-shot save-dialog "$dialog"
+if ! $windows; then
+    key Tab
+    shot save-dialog "$dialog"
+fi
 key Return
 wait_for_focus "保存"
 shot saved
@@ -164,7 +189,7 @@ if $windows; then
     [ -f "$hold" ] || fail "no hold_file.exe beside $program"
     # It holds the file until its input ends: a pipe that this script keeps open.
     mkfifo "$work/hold-input"
-    wine "$hold" 'C:\users\'"$(id -un)"'\Documents\事故記録.csv' <"$work/hold-input" \
+    wine "$hold" 'C:\Users\'"$wine_user"'\Documents\事故記録.csv' <"$work/hold-input" \
         >"$work/hold.log" 2>&1 &
     session_owns $!
     exec 8>"$work/hold-input"

@@ -121,7 +121,7 @@ say "the guides for staff and IT"
 pictures=${KOMOREBI_GUIDE_PICTURES:-$build/guide-pictures}
 [ -d "$pictures" ] ||
     die "no guide pictures in $pictures: scripts/guide_pictures.sh $exe $build/guide-pictures"
-"$root/scripts/make_guides.sh" "$stage" "$pictures" || die "the guides could not be made"
+"$root/scripts/make_guides.sh" "$stage" "$pictures" windows || die "the guides could not be made"
 for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll libzip.dll zlib1.dll; do
     [ -f "$stage/$needed" ] || die "$needed is not among the program's dependencies"

@@ -3,8 +3,10 @@
 order X stacks them. Xvfb without a compositor keeps no pixels for the part of a window that
 another covers, and its screen may show a window over another as black; each window's own are
 whole. With --drawn, writes nothing and exits 3 while a third of the picture or more is black: a
-window mapped but not drawn yet.
-Usage: window_picture.py [--drawn] WINDOW OUT.png [CONTAINER]
+window mapped but not drawn yet. With --own, shows WINDOW's own area alone, cut from that picture:
+under Wine and a window manager, a Windows program's X window holds its client area alone, and
+the frame around it is the window manager's.
+Usage: window_picture.py [--drawn] [--own] WINDOW OUT.png [CONTAINER]
   WINDOW     the X window (a number) whose top-level, as a child of CONTAINER, is shown
   CONTAINER  the window that holds the top-levels: the root (default), or a Wine desktop"""
 import re
@@ -31,10 +33,27 @@ class Canvas:
     def rgb(self, x, y):
         return self._pixels[y * self.width + x]
 
+    def cut(self, x0, y0, width, height):
+        part = Canvas(width, height)
+        part.paste(self, -x0, -y0)
+        return part
+
 
 def info(window, *options):
     return subprocess.run(["xwininfo", *options, "-id", str(window)], capture_output=True,
                           text=True, check=True).stdout
+
+
+def corner(window):
+    """Where the window's upper-left corner lies on the screen."""
+    details = info(window)
+    return tuple(int(re.search(rf"Absolute upper-left {axis}:\s+(-?\d+)", details)[1])
+                 for axis in "XY")
+
+
+def size(window):
+    details = info(window)
+    return tuple(int(re.search(rf"{side}:\s+(\d+)", details)[1]) for side in ("Width", "Height"))
 
 
 def parent_of(window):
@@ -93,15 +112,24 @@ def picture(window, container):
             continue
         if shown(other):
             paste_window(canvas, other, x - left, y - upper, (left, upper))
-    return canvas
+    return canvas, top
+
+
+def own_area(window, container):
+    """The window's part of its top-level's picture."""
+    canvas, top = picture(window, container)
+    (x, y), (top_x, top_y) = corner(window), corner(top)
+    return canvas.cut(x - top_x, y - top_y, *size(window))
 
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    drawn = args[:1] == ["--drawn"]
-    args = args[1:] if drawn else args
+    drawn = "--drawn" in args
+    own = "--own" in args
+    args = [arg for arg in args if arg not in ("--drawn", "--own")]
     container = int(args[2], 0) if len(args) > 2 else root_window()
-    image = picture(int(args[0], 0), container)
+    window = int(args[0], 0)
+    image = own_area(window, container) if own else picture(window, container)[0]
     if drawn and black_share(image) >= 1 / 3:
         sys.exit(3)
     write_png(image, args[1])

@@ -77,6 +77,9 @@ unset DISPLAY
 step "end to end under Wine"
 tests/e2e/app_under_wine.sh "$build/bin/komorebi-memo.exe"
 
+step "what a screen reader is handed on Windows: Qt's UI Automation events, recorded under Wine"
+tests/e2e/uia_under_wine.sh "$build/bin/komorebi-memo.exe" "$build/uia"
+
 step "the staff guide's pictures, of the program under Wine"
 scripts/guide_pictures.sh "$build/bin/komorebi-memo.exe" "$build/guide-pictures"
 

@@ -25,7 +25,9 @@ struct Search
 BOOL CALLBACK match_window(HWND window, LPARAM search_address)
 {
     auto* search = reinterpret_cast<Search*>(search_address);
-    if (!::IsWindowVisible(window))
+    // Its own style: IsWindowVisible asks the window's desktop too, which Wine answers with no for
+    // a desktop other than the caller's.
+    if (!(::GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE))
         return TRUE;
     wchar_t title[512];
     const int length = ::GetWindowTextW(window, title, 512);

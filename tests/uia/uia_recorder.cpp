@@ -10,10 +10,21 @@
 #include <uiautomationcore.h>
 #include <windows.h>
 
+// IValueProvider, as Windows declares it; only get_Value is called. Declared outside the anonymous
+// namespace: there, with no class of this file deriving from it, GCC would take a call through it
+// for one that can never happen and jump to nowhere.
+struct ValueProvider : IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* read_only) = 0;
+};
+
 namespace
 {
 
-// Windows' numbers for what MinGW-w64 10's headers do not declare.
+// Windows' numbers, kept here: MinGW-w64 10's headers lack many of them, and the header that holds
+// the rest declares the functions defined below too.
 constexpr PROPERTYID name_property = 30005;
 constexpr PROPERTYID control_type_property = 30003;
 constexpr PROPERTYID localized_control_type_property = 30004;
@@ -22,13 +33,6 @@ constexpr PROPERTYID position_in_set_property = 30152;
 constexpr PROPERTYID size_of_set_property = 30153;
 constexpr PATTERNID value_pattern = 10002;
 
-// IValueProvider, as Windows declares it; only get_Value is called.
-struct ValueProvider : IUnknown
-{
-    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* read_only) = 0;
-};
 constexpr IID value_provider_iid = {
     0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
 
@@ -270,18 +274,54 @@ std::string window_title(HWND window)
     return utf8(title, length);
 }
 
+// A whole number of any of the types that UI Automation's numbers come in: Qt does not give its
+// control types as VT_I4, as Windows' own providers do.
+bool integer_of(const VARIANT& value, long long& number)
+{
+    switch (value.vt) {
+    case VT_I1:
+        number = value.cVal;
+        return true;
+    case VT_UI1:
+        number = value.bVal;
+        return true;
+    case VT_I2:
+        number = value.iVal;
+        return true;
+    case VT_UI2:
+        number = value.uiVal;
+        return true;
+    case VT_I4:
+        number = value.lVal;
+        return true;
+    case VT_UI4:
+        number = value.ulVal;
+        return true;
+    case VT_INT:
+        number = value.intVal;
+        return true;
+    case VT_UINT:
+        number = value.uintVal;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The variant as JSON when it is a string or a number; false when it is neither.
 bool put_variant(Line& line, const char* key, const VARIANT& value)
 {
+    long long number = 0;
+    if (integer_of(value, number)) {
+        line.number(key, double(number));
+        return true;
+    }
     switch (value.vt) {
     case VT_BSTR:
         line.text(key, utf8(value.bstrVal));
         return true;
-    case VT_I4:
-        line.number(key, value.lVal);
-        return true;
-    case VT_I2:
-        line.number(key, value.iVal);
+    case VT_R4:
+        line.number(key, value.fltVal);
         return true;
     case VT_R8:
         line.number(key, value.dblVal);
@@ -309,9 +349,18 @@ public:
     ~Property() { ::VariantClear(&m_value); }
 
     bool is_text() const { return m_value.vt == VT_BSTR && m_value.bstrVal; }
-    bool is_number() const { return m_value.vt == VT_I4; }
+    bool is_number() const
+    {
+        long long number = 0;
+        return integer_of(m_value, number);
+    }
     std::string text() const { return is_text() ? utf8(m_value.bstrVal) : std::string(); }
-    int number() const { return is_number() ? int(m_value.lVal) : 0; }
+    int number() const
+    {
+        long long number = 0;
+        return integer_of(m_value, number) ? int(number) : 0;
+    }
+    VARTYPE type() const { return m_value.vt; }
 
 private:
     VARIANT m_value;
@@ -329,7 +378,8 @@ void describe(Line& line, IRawElementProviderSimple* element, const std::string&
     if (control_type.is_number())
         line.id(key("control_type").c_str(), control_type_names, control_type.number());
     else
-        line.text(key("control_type").c_str(), "");
+        line.text(key("control_type").c_str(),
+                  "variant type " + std::to_string(control_type.type()));
     if (!in_full)
         return;
     if (const Property localized(element, localized_control_type_property); localized.is_text())
@@ -355,6 +405,37 @@ void describe(Line& line, IRawElementProviderSimple* element, const std::string&
     }
 }
 
+// The element that the fragment gives for the direction (its parent) or its root, as an element.
+template <typename Fragment>
+bool as_element(Fragment* found, Held<IRawElementProviderSimple>& element)
+{
+    return found &&
+           SUCCEEDED(found->QueryInterface(__uuidof(IRawElementProviderSimple),
+                                           reinterpret_cast<void**>(element.out()))) &&
+           element.get();
+}
+
+// The window an element is in, as a reader finds it: the root of its fragment, by its name.
+void describe_root(Line& line, IRawElementProviderFragment* fragment)
+{
+    Held<IRawElementProviderFragmentRoot> root;
+    Held<IRawElementProviderSimple> root_element;
+    if (SUCCEEDED(fragment->get_FragmentRoot(root.out())) && as_element(root.get(), root_element))
+        line.text("root_name", Property(root_element.get(), name_property).text());
+}
+
+// The title of the top-level window that shows the element, found at the element's centre: a
+// popup that is never activated shows here, where the active window stays the one below it.
+void describe_window_shown(Line& line, IRawElementProviderFragment* fragment)
+{
+    UiaRect box{};
+    if (FAILED(fragment->get_BoundingRectangle(&box)) || box.width <= 0 || box.height <= 0)
+        return;
+    const POINT centre{LONG(box.left + box.width / 2), LONG(box.top + box.height / 2)};
+    if (const HWND shown = ::WindowFromPoint(centre))
+        line.text("shown_in", window_title(::GetAncestor(shown, GA_ROOT)));
+}
+
 void describe_with_parent(Line& line, IRawElementProviderSimple* element)
 {
     if (!element) {
@@ -368,13 +449,12 @@ void describe_with_parent(Line& line, IRawElementProviderSimple* element)
         !fragment.get())
         return;
     Held<IRawElementProviderFragment> parent;
-    if (FAILED(fragment.get()->Navigate(NavigateDirection_Parent, parent.out())) || !parent.get())
-        return;
     Held<IRawElementProviderSimple> parent_element;
-    if (SUCCEEDED(parent.get()->QueryInterface(__uuidof(IRawElementProviderSimple),
-                                               reinterpret_cast<void**>(parent_element.out()))) &&
-        parent_element.get())
+    if (SUCCEEDED(fragment.get()->Navigate(NavigateDirection_Parent, parent.out())) &&
+        as_element(parent.get(), parent_element))
         describe(line, parent_element.get(), "parent_", false);
+    describe_root(line, fragment.get());
+    describe_window_shown(line, fragment.get());
 }
 
 // The kind and the time first, the window that was active then last; what the caller adds comes
@@ -401,10 +481,6 @@ public:
         if (!active)
             active = ::GetForegroundWindow();
         m_line.text("window", window_title(active));
-        // A popup that takes the keys without being activated shows here.
-        const HWND focus = ::GetFocus();
-        if (focus && ::GetAncestor(focus, GA_ROOT) != active)
-            m_line.text("focus_window", window_title(::GetAncestor(focus, GA_ROOT)));
         write_line(m_line);
         --s_depth;
     }

@@ -200,7 +200,8 @@ private:
     QMetaObject::Connection m_watch;
 };
 
-// The date's calendar, a window of its own while it is open, named by the date it sets.
+// The date's calendar, a window of its own while it is open, named as its title names it, by the
+// date it sets; before it has a title, by the date alone.
 class CalendarPopupInterface : public QAccessibleWidget
 {
 public:
@@ -210,8 +211,12 @@ public:
     QString text(QAccessible::Text type) const override
     {
         QWidget* owner = widget()->parentWidget();
-        if (type == QAccessible::Name && widget()->accessibleName().isEmpty() && owner)
-            return owner->accessibleName();
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            if (!widget()->windowTitle().isEmpty())
+                return widget()->windowTitle();
+            if (owner)
+                return owner->accessibleName();
+        }
         return QAccessibleWidget::text(type);
     }
 };

@@ -236,7 +236,7 @@ def check_clear_leaves_no_reason(app, window):
 
 
 def calendar_window(app):
-    return find(app, named(pyatspi.ROLE_FRAME, DATE))
+    return find(app, named(pyatspi.ROLE_FRAME, DATE + "のカレンダー"))
 
 
 def day_name(day):

@@ -394,9 +394,9 @@ void TestAccessibility::calendar_is_a_window_while_open()
 
     QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(popup);
     QCOMPARE(calendar->role(), QAccessible::Window);
-    QCOMPARE(calendar->text(QAccessible::Name), picker->accessibleName());
-    // Its title, for the task switcher, names the date it sets, in Japanese.
+    // Named as its title names it, for the task switcher: by the date it sets, in Japanese.
     QCOMPARE(popup->windowTitle(), picker->accessibleName() + u"のカレンダー"_s);
+    QCOMPARE(calendar->text(QAccessible::Name), popup->windowTitle());
     QCOMPARE(application->childCount(), windows + 1);
     QCOMPARE(application->child(windows), calendar);
     QCOMPARE(application->indexOfChild(calendar), windows);

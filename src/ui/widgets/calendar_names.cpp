@@ -289,6 +289,48 @@ QAccessibleInterface* named_calendar_grid(QObject* object)
     return nullptr;
 }
 
+namespace
+{
+
+QPointer<QWidget> quiet_owner;
+QAccessible::UpdateHandler passed_on = nullptr;
+
+bool in_quiet_popup(const QAccessibleEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(event->object());
+    const QWidget* window = widget ? widget->window() : nullptr;
+    return quiet_owner && window && window->windowType() == Qt::Popup &&
+           window->parentWidget() == quiet_owner;
+}
+
+void quiet_update(QAccessibleEvent* event)
+{
+    if (in_quiet_popup(event))
+        return;
+    // Anything else goes on as it would have: to the handler before, or, with none, by Qt's own
+    // road, which it takes once no handler stands in it.
+    if (passed_on)
+        return passed_on(event);
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(quiet_update);
+}
+
+} // namespace
+
+QuietPopups::QuietPopups(QWidget* owner)
+{
+    quiet_owner = owner;
+    passed_on = QAccessible::installUpdateHandler(quiet_update);
+}
+
+QuietPopups::~QuietPopups()
+{
+    QAccessible::installUpdateHandler(passed_on);
+    passed_on = nullptr;
+    quiet_owner = nullptr;
+}
+
 void tell_focused_day(QCalendarWidget* calendar)
 {
     auto* days = calendar->findChild<QTableView*>(u"qt_calendar_calendarview"_s);

@@ -14,8 +14,22 @@ void name_calendar(QCalendarWidget* calendar);
 // the grid only, and a reader would not say the day it is on.
 void tell_focused_day(QCalendarWidget* calendar);
 
+class QWidget;
+
+// While one exists, nothing Qt tells of a popup that `owner` opens (its calendar) reaches a screen
+// reader: as the calendar is made and opened, Qt tells of the day it selects before the day is
+// focused, and of its hidden year field's text, which a reader would say before the day.
+class QuietPopups
+{
+public:
+    explicit QuietPopups(QWidget* owner);
+    ~QuietPopups();
+    QuietPopups(const QuietPopups&) = delete;
+    QuietPopups& operator=(const QuietPopups&) = delete;
+};
+
 class QAccessibleInterface;
 class QObject;
 
-// The interface of a grid of days that name_calendar has named, or none for any other object.
+// The interface of the calendar's grid of days, or none for any other object.
 QAccessibleInterface* named_calendar_grid(QObject* object);

@@ -3,6 +3,7 @@
 #include "report/date_reading.h"
 #include "report/gathering_rules.h"
 #include "ui/widgets/calendar_names.h"
+#include "ui/widgets/popup_focus.h"
 #include "ui/widgets/refusal_sign.h"
 
 #include <QAbstractItemView>
@@ -325,15 +326,19 @@ void DatePicker::mousePressEvent(QMouseEvent* event)
 {
     end_typing();
     const QDate before = date();
-    // The calendar is made for the first press that may open it, not with the window, and named
-    // before it is first shown, so a screen reader never meets it unnamed.
-    if (!findChild<QCalendarWidget*>())
-        name_calendar(calendarWidget());
-    // For the task switcher and a reader that reads window titles: the popup is a window of its
-    // own while it is open. Its label may have changed since the calendar was made.
-    if (auto* calendar = findChild<QCalendarWidget*>())
-        calendar->window()->setWindowTitle(accessibleName() + u"のカレンダー"_s);
-    QDateEdit::mousePressEvent(event);
+    {
+        // A screen reader hears the calendar from the day focused in it, told once it is open.
+        const QuietPopups quiet(this);
+        // The calendar is made for the first press that may open it, not with the window, and
+        // named before it is first shown, so a screen reader never meets it unnamed.
+        if (!findChild<QCalendarWidget*>())
+            name_calendar(calendarWidget());
+        // For the task switcher and a reader that reads window titles: the popup is a window of
+        // its own while it is open. Its label may have changed since the calendar was made.
+        if (auto* calendar = findChild<QCalendarWidget*>())
+            calendar->window()->setWindowTitle(accessibleName() + u"のカレンダー"_s);
+        QDateEdit::mousePressEvent(event);
+    }
     // Found, not asked for: calendarWidget() would build the calendar for any press.
     if (auto* calendar = findChild<QCalendarWidget*>(); calendar && calendar->isVisible())
         watch_calendar(before);
@@ -347,8 +352,14 @@ void DatePicker::watch_calendar(QDate before)
     if (auto* days = calendar->findChild<QAbstractItemView*>())
         days->installEventFilter(this);
     // A screen reader is told of the focus on the grid, then of the calendar's window made active;
-    // the day it is on is told after both, so that it is what is heard.
+    // the day it is on is told after both, so that it is what is heard. Where the popup is never
+    // made the focus window, the day is told once the press that opened it has been handled.
     QWidget* popup = calendar->window();
+    if (!popup_becomes_focus_window()) {
+        QMetaObject::invokeMethod(
+            calendar, [calendar] { tell_focused_day(calendar); }, Qt::QueuedConnection);
+        return;
+    }
     connect(
         qApp, &QGuiApplication::focusWindowChanged, popup,
         [popup, calendar](QWindow* now) {
@@ -419,12 +430,20 @@ bool DatePicker::calendar_key(QObject* days, const QKeyEvent* key)
         return true;
     }
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
+    case Qt::Key_PageDown: {
+        auto* view = static_cast<QAbstractItemView*>(days);
+        const QModelIndex was = view->currentIndex();
         calendar->setSelectedDate(
             calendar->selectedDate().addMonths(key->key() == Qt::Key_PageUp ? -1 : 1));
-        // A new month is a new model to Qt, which tells of no day focused in it.
-        tell_focused_day(calendar);
+        // Qt tells of the day focused, to an active reader, when it stands in another cell; in
+        // the same cell of the new month it tells of nothing, and the day is told here, once.
+        const QModelIndex now = view->currentIndex();
+        const bool told_by_qt =
+            QAccessible::isActive() && (now.row() != was.row() || now.column() != was.column());
+        if (!told_by_qt)
+            tell_focused_day(calendar);
         return true;
+    }
     default:
         return false;
     }

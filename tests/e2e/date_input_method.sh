@@ -66,14 +66,14 @@ prove_route()
 }
 passed=0
 failed=0
-# check_date CASE: the date of the row prove_route has just saved, or else of a new one, against the
-# date typed.
+# check_date CASE [DATE]: the date of the row prove_route has just saved, or else of a new one,
+# against the date typed (or DATE).
 check_date()
 {
     [ -n "$row" ] || save_row
     local date
     date=$(column 1)
-    if [ "$date" = "$typed_date" ]; then
+    if [ "$date" = "${2:-$typed_date}" ]; then
         echo "PASS: $1"
         passed=$((passed + 1))
     else
@@ -93,15 +93,7 @@ new_date
 today=$(date +%F)
 slowly 2025-02-30
 key Tab
-save_row
-if [ "$(column 1)" = "$today" ]; then
-    echo "PASS: a refused date leaves the date as it was"
-    passed=$((passed + 1))
-else
-    echo "FAIL: a refused date: the date became $(column 1), not $today (row: $row)" >&2
-    save_screen "case$((passed + failed + 1))"
-    failed=$((failed + 1))
-fi
+check_date "full-width alphanumeric, 2025-02-30 refused: the date as it was" "$today"
 kill -0 "$app_pid" || fail "the program ended on its own"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

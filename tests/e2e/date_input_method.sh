@@ -5,7 +5,7 @@
 # mode, where each key commits at once. Each report is saved through the file dialog and its CSV row
 # read back: its date must be the one typed, whatever characters the input method committed. Before
 # each, the form is cleared, which sets today's date, so that each case has a date to change. Last,
-# a date with no such day, committed key by key: refused, it leaves the date as it was, today's.
+# the corrections of type_corrections, committed key by key.
 # Usage: date_input_method.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -85,15 +85,9 @@ check_date()
 }
 
 type_dates
-
-# Still in full-width alphanumeric mode: each key is committed as it is typed, and the last one
-# makes no real date.
-echo "full-width alphanumeric: 2025-02-30 typed into the date"
-new_date
-today=$(date +%F)
-slowly 2025-02-30
-key Tab
-check_date "full-width alphanumeric, 2025-02-30 refused: the date as it was" "$today"
+# Still in full-width alphanumeric mode, where each key is committed as it is typed.
+echo "full-width alphanumeric: the date corrected"
+type_corrections
 kill -0 "$app_pid" || fail "the program ended on its own"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

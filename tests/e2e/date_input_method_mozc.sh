@@ -83,6 +83,21 @@ for typed in 2025-03-07 2025/3/7; do
     echo "PASS: $typed"
     passed=$((passed + 1))
 done
+# Corrected, in hiragana mode, where Mozc composes the keys and Return commits them.
+new_date()
+{
+    click 760 698
+    key Tab
+}
+check_date()
+{
+    save_row
+    date=$(cut -d, -f1 <<<"$row")
+    [ "$date" = "${2:-$typed_date}" ] || fail "$1: the date was saved as $date (row: $row)"
+    echo "PASS: $1"
+    passed=$((passed + 1))
+}
+type_corrections
 # Mozc was in hiragana mode: a name typed in romaji reached the program converted.
 click 450 110
 slowly yamada

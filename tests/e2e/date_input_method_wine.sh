@@ -107,13 +107,14 @@ prove_route()
 }
 passed=0
 failed=0
-# check_date CASE: the date, once the focus has left it and come back, against the date typed.
+# check_date CASE [DATE]: the date, once the focus has left it and come back, against the date
+# typed (or DATE).
 check_date()
 {
     keys Tab shift+Tab
     local date
     date=$(copied)
-    if [ "$date" = "$typed_date" ]; then
+    if [ "$date" = "${2:-$typed_date}" ]; then
         echo "PASS: $1"
         passed=$((passed + 1))
     else
@@ -124,6 +125,8 @@ check_date()
 }
 
 type_dates
+echo "full-width alphanumeric: the date corrected"
+type_corrections
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -145,7 +145,7 @@ start_program()
 
 # A key, or a text typed key by key, given the time to go through IBus and the program.
 key() { xdotool key "$1"; sleep 0.5; }
-slowly() { xdotool type --delay 100 "$1"; sleep 0.3; }
+slowly() { xdotool type --delay 100 -- "$1"; sleep 0.3; }
 
 # type_dates: 2025-03-07 typed into the date through Anthy, as staff type it. In hiragana mode the
 # digits and hyphens are composed as ２０２５ー０３ー０７ and committed by Return, and the date in
@@ -182,3 +182,39 @@ type_dates()
         check_date "$mode, 2025nen3gatu7niti"
     done
 }
+
+# type_corrections: the date typed as staff correct themselves, each case from a new date, in the
+# input method's mode as it is: a whole date typed again over the first; after a separator key
+# first; after a digit taken back by Backspace; and a date with no such day, which must leave the
+# date as it was. Return commits a composition, and is a key the date passes over where each key
+# commits at once. The caller defines new_date and check_date CASE [DATE], as for type_dates.
+type_corrections()
+{
+    local today
+    new_date
+    slowly 2024-08-15
+    key Return
+    slowly "$typed_date"
+    key Return
+    check_date "$typed_date typed again over 2024-08-15"
+
+    new_date
+    slowly "-$typed_date"
+    key Return
+    check_date "$typed_date after a separator key"
+
+    new_date
+    slowly 5
+    key Return
+    key BackSpace
+    slowly "$typed_date"
+    key Return
+    check_date "$typed_date after a digit taken back"
+
+    new_date
+    today=$(date +%F)
+    slowly 2025-02-30
+    key Return
+    check_date "2025-02-30 refused: the date as it was" "$today"
+}
+

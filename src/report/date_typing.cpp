@@ -37,9 +37,14 @@ qsizetype first_digit(QStringView keys)
 } // namespace
 
 DateTyping::DateTyping(QDate date, DatePart part, QDate minimum, QDate maximum)
-    : m_start(date), m_start_part(part), m_minimum(minimum),
-      m_maximum(maximum), m_state{date, part, {}, false, false, date.day()}
+    : m_start(date), m_start_part(part), m_minimum(minimum), m_maximum(maximum),
+      m_state(start_state(part))
 {}
+
+DateTyping::State DateTyping::start_state(DatePart part) const
+{
+    return State{m_start, part, {}, false, false, m_start.day()};
+}
 
 int DateTyping::part_start(DatePart part)
 {
@@ -153,7 +158,7 @@ DateTyping::Stop DateTyping::step(State& state, QChar key, QString& problem) con
 
 DateTyping::Reading DateTyping::read(DatePart from, QStringView keys) const
 {
-    Reading reading{State{m_start, from, {}, false, false, m_start.day()}, Stop::None, {}, 0};
+    Reading reading{start_state(from), Stop::None, {}, 0};
     for (; reading.at < keys.size(); ++reading.at) {
         State next = reading.state;
         reading.stop = step(next, keys[reading.at], reading.problem);
@@ -241,7 +246,7 @@ QString DateTyping::notice() const
 void DateTyping::refuse(const QString& problem)
 {
     // Nothing of the run is taken: the date is as before its first key.
-    m_state = State{m_start, m_start_part, {}, false, false, m_start.day()};
+    m_state = start_state(m_start_part);
     m_problem = problem;
     m_refused = true;
 }

@@ -83,6 +83,8 @@ private:
         qsizetype at = 0;
     };
 
+    // The run's start, typing into `part`.
+    State start_state(DatePart part) const;
     Reading read(DatePart from, QStringView keys) const;
     // The keys read as the date they give: from where typing began, or again from the year.
     Reading read_run(QStringView keys) const;

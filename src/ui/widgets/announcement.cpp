@@ -6,18 +6,26 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
+namespace
+{
+
+void announce(QWidget* input, const QString& text, QAccessible::AnnouncementPoliteness politeness)
+{
+    QAccessibleAnnouncementEvent event(input, text);
+    event.setPoliteness(politeness);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
 void announce_refusal(QWidget* input, QWidget*, const QString& reason)
 {
-    QAccessibleAnnouncementEvent event(input, reason);
-    event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
-    QAccessible::updateAccessibility(&event);
+    announce(input, reason, QAccessible::AnnouncementPoliteness::Assertive);
 }
 
 void announce_at_focus(QWidget* input, const QString& reason)
 {
-    QAccessibleAnnouncementEvent event(input, reason);
-    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-    QAccessible::updateAccessibility(&event);
+    announce(input, reason, QAccessible::AnnouncementPoliteness::Polite);
 }
 
 #else

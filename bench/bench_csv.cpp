@@ -1,7 +1,7 @@
 // One append to the CSV log costs the same on a 1 GiB log as on a small one: nothing is read or
 // copied but the last byte.
-#include "output/csv_log.h"
-#include "typical_report.h"
+#include "output/csv/csv_log.h"
+#include "support/report_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ void append_to_log(benchmark::State& state)
         qFatal("cannot make a temporary folder");
     const QString path = dir.filePath(u"log.csv"_s);
     make_log(path, state.range(0));
-    const ReportRecord record = typical_record();
+    const ReportRecord record = fixture::typical_record();
     for (auto _ : state)
         append_report_csv(path, record);
 }

@@ -1,7 +1,7 @@
 // The cost of one export, whole (composition, zip, save with its sync) and in memory, for a
 // typical report and for answers long enough to show how the cost follows the text.
-#include "output/docx_writer.h"
-#include "typical_report.h"
+#include "output/docx/docx_writer.h"
+#include "support/report_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -38,9 +38,11 @@ ReportRecord long_record(qint64 answer_bytes)
         text += line;
         bytes += line.toUtf8().size();
     }
-    ReportRecord record = typical_record();
-    for (QStringView key : MULTILINE_FIELDS)
-        record.insert(key.toString(), text);
+    ReportRecord record = fixture::typical_record();
+    for (const Field& field : FIELDS) {
+        if (field.kind == FieldKind::MultiLine)
+            record.insert(field.key.toString(), text);
+    }
     return record;
 }
 
@@ -74,7 +76,7 @@ void export_typical(benchmark::State& state)
 {
     const QTemporaryDir dir = bench_dir();
     const QString path = dir.filePath(u"report.docx"_s);
-    const ReportRecord record = typical_record();
+    const ReportRecord record = fixture::typical_record();
     for (auto _ : state)
         write_report_docx(path, record, EXPORTED_AT);
     report(state, record);
@@ -93,7 +95,7 @@ void export_long_answers(benchmark::State& state)
 // Without the disk: what composing and zipping cost, apart from the save and its sync.
 void package_typical(benchmark::State& state)
 {
-    const ReportRecord record = typical_record();
+    const ReportRecord record = fixture::typical_record();
     for (auto _ : state)
         benchmark::DoNotOptimize(report_docx_bytes(record, EXPORTED_AT));
     report(state, record);

@@ -1,10 +1,11 @@
-// A row of sixteen values, encoded and read back by a strict reader of our own: the reader must
-// find one row of exactly those values, each quoted exactly when it has to be.
+// A row of one value per catalogue field, encoded and read back by a strict reader of our own:
+// the reader must find one row of exactly those values, each quoted exactly when it has to be.
 //
-// Input: the first byte is the delimiter; the rest, split on it, gives the values, the sixteenth
+// Input: the first byte is the delimiter; the rest, split on it, gives the values, the last
 // taking whatever is left and missing ones empty. Values are UTF-8 (invalid sequences become
 // U+FFFD in the QString, as they would from any decoder).
-#include "output/csv_row.h"
+#include "output/csv/csv_row.h"
+#include "report/field_catalogue.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-constexpr qsizetype VALUE_COUNT = 16;
+constexpr qsizetype VALUE_COUNT = qsizetype(FIELDS.size());
 
 [[noreturn]] void fail(const char* what, const QByteArray& row, const QString& detail = {})
 {

@@ -4,12 +4,13 @@
 //
 // Input: a first byte below 0x80 is the delimiter and the rest is UTF-8; from 0x80 up, the rest
 // is UTF-16LE (lone surrogates, U+FFFE and U+FFFF can occur) and the delimiter is the unit of the
-// byte's low seven bits. Split on the delimiter, the input gives the sixteen values in catalogue
-// order, the last taking whatever is left.
+// byte's low seven bits. Split on the delimiter, the input gives the values of the catalogue's
+// fields in its order, the last taking whatever is left.
 #include "docx_reader.h"
-#include "output/docx_blocks.h"
-#include "output/docx_writer.h"
+#include "output/docx/docx_writer.h"
+#include "report/field_catalogue.h"
 #include "report/report_error.h"
+#include "support/report_fixture.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,13 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-constexpr std::array<QStringView, 16> KEYS{
-    u"incident_date",  u"incident_time",     u"resident_name",   u"location",
-    u"reporter",       u"category",          u"severity",        u"timeline",
-    u"initial_action", u"family_contact",    u"medical_contact", u"cause_person",
-    u"cause_staff",    u"cause_environment", u"cause_system",    u"prevention_plan",
-};
 
 const QDateTime EXPORTED_AT(QDate(2024, 5, 17), QTime(9, 5));
 
@@ -76,47 +70,14 @@ ReportRecord split_input(const uint8_t* data, size_t size)
     }
     // Not QString::split: a delimiter of a lone surrogate or a pair half must cut exactly there.
     qsizetype start = 0;
-    for (qsizetype k = 0; k < qsizetype(KEYS.size()); ++k) {
-        qsizetype cut = k + 1 < qsizetype(KEYS.size()) ? text.indexOf(delimiter, start) : -1;
+    for (std::size_t k = 0; k < FIELDS.size(); ++k) {
+        qsizetype cut = k + 1 < FIELDS.size() ? text.indexOf(delimiter, start) : -1;
         if (cut < 0)
             cut = text.size();
-        record.insert(KEYS[k].toString(), text.sliced(start, cut - start));
+        record.insert(FIELDS[k].key.toString(), text.sliced(start, cut - start));
         start = qMin(cut + 1, text.size());
     }
     return record;
-}
-
-// The twenty paragraphs of the report, as the layout of the form's paper version has them.
-QList<DocxBlock> expected_blocks(const ReportRecord& r)
-{
-    const auto v = [&r](const char16_t* key) { return r.value(QString::fromUtf16(key)); };
-    const auto a = [&v](const char16_t* key) {
-        const QString text = v(key);
-        return text.isEmpty() ? u"（未入力）"_s : text;
-    };
-    const auto plain = [](const QString& text) { return DocxBlock{BlockStyle::Plain, text}; };
-    return {
-        {BlockStyle::Heading1, u"事故報告書"_s},
-        plain(u"発生日："_s + v(u"incident_date") + u"　時刻："_s + v(u"incident_time")),
-        plain(u"利用者："_s + v(u"resident_name") + u"　場所："_s + v(u"location")),
-        plain(u"発見者／当事者："_s + v(u"reporter")),
-        plain(u"事故種別："_s + v(u"category") + u"　重症度："_s + v(u"severity")),
-        plain(u"家族連絡："_s + v(u"family_contact") + u"　医療連携："_s + v(u"medical_contact")),
-        {BlockStyle::Heading2, u"発生状況（時系列）"_s},
-        plain(a(u"timeline")),
-        {BlockStyle::Heading2, u"初期対応"_s},
-        plain(a(u"initial_action")),
-        {BlockStyle::Heading2, u"原因分析"_s},
-        plain(u"本人要因："_s + a(u"cause_person")),
-        plain(u"職員要因："_s + a(u"cause_staff")),
-        plain(u"環境要因："_s + a(u"cause_environment")),
-        plain(u"制度・手順要因："_s + a(u"cause_system")),
-        {BlockStyle::Heading2, u"再発防止策"_s},
-        plain(a(u"prevention_plan")),
-        plain(QString()),
-        plain(u"責任者確認："_s + QString(18, QChar(0xFF3F))),
-        plain(u"作成日時：2024-05-17 09:05"_s),
-    };
 }
 
 // What a reader of the paragraph gets: characters outside XML 1.0 as U+FFFD, and CR LF, lone CR,
@@ -145,19 +106,6 @@ QString read_back_text(const QString& text)
     return out;
 }
 
-QString style_name(BlockStyle style)
-{
-    switch (style) {
-    case BlockStyle::Heading1:
-        return u"Heading1"_s;
-    case BlockStyle::Heading2:
-        return u"Heading2"_s;
-    case BlockStyle::Plain:
-        break;
-    }
-    return {};
-}
-
 // The parts other than the main document do not depend on the record: read once, then held to
 // the bytes they had.
 QMap<QString, QByteArray>& fixed_parts()
@@ -173,15 +121,7 @@ const QString MAIN_DOCUMENT = u"word/document.xml"_s;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const ReportRecord record = split_input(data, size);
-    const QList<DocxBlock> expected = expected_blocks(record);
-
-    const QList<DocxBlock> composed = report_blocks(record, EXPORTED_AT);
-    if (composed != expected) {
-        for (qsizetype i = 0; i < qMax(composed.size(), expected.size()); ++i) {
-            if (i >= composed.size() || i >= expected.size() || composed[i] != expected[i])
-                fail("composed blocks differ", record, u"block "_s + QString::number(i + 1));
-        }
-    }
+    const QList<fixture::Paragraph> expected = fixture::expected_report(record, EXPORTED_AT);
 
     QByteArray package;
     try {
@@ -231,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const ReadParagraph& p = paragraphs[i];
         const QString where = u"paragraph "_s + QString::number(i + 1);
-        if (p.style != style_name(expected[i].style))
+        if (p.style != expected[i].style)
             fail("wrong paragraph style", record, where + u": "_s + p.style);
         if (p.text != read_back_text(expected[i].text))
             fail("paragraph text differs", record, where + u": "_s + p.text);

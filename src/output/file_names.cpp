@@ -1,17 +1,13 @@
 #include "output/file_names.h"
 
+#include "report/field_catalogue.h"
+
 using namespace Qt::StringLiterals;
 
-QString suggested_csv_name(const ReportRecord& record)
+QString suggested_name(const OutputFormat& format, const ReportRecord& record)
 {
-    return u"accident_"_s + record.value(u"incident_date"_s) + u'_' +
-           record.value(u"resident_name"_s) + u".csv"_s;
-}
-
-QString suggested_docx_name(const ReportRecord& record)
-{
-    return u"事故報告_"_s + record.value(u"incident_date"_s) + u'_' +
-           record.value(u"resident_name"_s) + u".docx"_s;
+    return format.name_prefix.toString() + record.value(DATE_KEY.toString()) + u'_' +
+           record.value(RESIDENT_KEY.toString()) + u'.' + format.suffix.toString();
 }
 
 QString file_name_safe(QStringView name)

@@ -4,7 +4,7 @@
 // a sync client holds the file for a moment could neither be told from other failures nor be
 // tried again. Here the rename is retried on the system's own code.
 #include "output/file_replace.h"
-#include "output/windows_files.h"
+#include "output/file_system_windows.h"
 #include "report/report_error.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,5 @@
 #include "output/output_commands.h"
 
-#include "output/csv_log.h"
-#include "output/docx_report.h"
 #include "output/file_names.h"
 #include "report/report_error.h"
 
@@ -10,42 +8,6 @@
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-
-struct OutputCommand
-{
-    SaveRequest request;
-    QStringView done_title;
-    QStringView done_message;
-    QStringView failure_sentence;
-    void (*write)(const QString& path, const ReportRecord& record);
-};
-
-void run_output_command(const OutputCommand& command, const ReportRecord& record,
-                        ReportDialogs& dialogs, QString& last_folder)
-{
-    const std::optional<QString> path = dialogs.ask_save_path(command.request);
-    if (!path)
-        return;
-    // One handler for the whole write step: no failure may leave a slot, and each one gets its box.
-    QString description;
-    try {
-        command.write(*path, record);
-        last_folder = QFileInfo(*path).absolutePath();
-        dialogs.show_information(command.done_title.toString(), command.done_message.toString());
-        return;
-    } catch (const std::exception& failure) {
-        description = describe_failure(failure);
-    } catch (...) {
-        description = u"不明なエラー"_s;
-    }
-    dialogs.show_error(command_texts::ERROR_TITLE.toString(),
-                       command.failure_sentence.toString() + description);
-}
-
-} // namespace
 
 QString dialog_start_folder(const QString& last_folder)
 {
@@ -58,29 +20,27 @@ QString dialog_start_folder(const QString& last_folder)
     return QDir::homePath();
 }
 
-void run_save_csv(const ReportRecord& record, ReportDialogs& dialogs, QString& last_folder)
+void run_output(const OutputFormat& format, const ReportRecord& record, ReportDialogs& dialogs,
+                QString& last_folder)
 {
-    using namespace command_texts;
-    // The log is appended to, never replaced, so there is nothing to confirm.
-    const OutputCommand command{{CSV_SUFFIX.toString(), CSV_FILTER.toString(),
-                                 file_name_safe(suggested_csv_name(record)), false,
-                                 dialog_start_folder(last_folder)},
-                                CSV_DONE_TITLE,
-                                CSV_DONE_MESSAGE,
-                                CSV_FAILURE,
-                                &append_report_csv};
-    run_output_command(command, record, dialogs, last_folder);
-}
-
-void run_export_docx(const ReportRecord& record, ReportDialogs& dialogs, QString& last_folder)
-{
-    using namespace command_texts;
-    const OutputCommand command{{DOCX_SUFFIX.toString(), DOCX_FILTER.toString(),
-                                 file_name_safe(suggested_docx_name(record)), true,
-                                 dialog_start_folder(last_folder)},
-                                DOCX_DONE_TITLE,
-                                DOCX_DONE_MESSAGE,
-                                DOCX_FAILURE,
-                                &write_report_docx};
-    run_output_command(command, record, dialogs, last_folder);
+    const SaveRequest request{format.suffix.toString(), format.filter.toString(),
+                              file_name_safe(suggested_name(format, record)),
+                              format.confirm_overwrite, dialog_start_folder(last_folder)};
+    const std::optional<QString> path = dialogs.ask_save_path(request);
+    if (!path)
+        return;
+    // One handler for the whole write step: no failure may leave a slot, and each one gets its box.
+    QString description;
+    try {
+        format.write(*path, record);
+        last_folder = QFileInfo(*path).absolutePath();
+        dialogs.show_information(format.done_title.toString(), format.done_message.toString());
+        return;
+    } catch (const std::exception& failure) {
+        description = describe_failure(failure);
+    } catch (...) {
+        description = u"不明なエラー"_s;
+    }
+    dialogs.show_error(OUTPUT_ERROR_TITLE.toString(),
+                       format.failure_sentence.toString() + description);
 }

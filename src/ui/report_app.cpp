@@ -182,7 +182,7 @@ void ReportApp::build_form()
         // Windows, a label may not fit its box: it wraps inside it rather than lose its end.
         label->setWordWrap(true);
         row->addWidget(label, 0, Qt::AlignVCenter);
-        const FieldKind kind = field_kind(field.key);
+        const FieldKind kind = field.kind;
         if (kind == FieldKind::Time) {
             add_time_row(row, content);
         } else {
@@ -229,7 +229,7 @@ void ReportApp::build_form()
 
 void ReportApp::add_time_row(QBoxLayout* row, QWidget* content)
 {
-    const QString label = FIELDS[1].label.toString();
+    const QString label = find_field(TIME_KEY)->label.toString();
     const QTime now = QTime::currentTime();
     const struct
     {
@@ -260,21 +260,16 @@ void ReportApp::build_actions()
     // 4 px beside each button: 20 px from the window's edges, 8 px between neighbours.
     buttons->setContentsMargins(4, 0, 4, 0);
     buttons->setSpacing(8);
-    const struct
-    {
-        QStringView text;
-        void (ReportApp::*command)();
-    } actions[] = {{u"CSVに保存", &ReportApp::save_csv},
-                   {u"Word報告書出力", &ReportApp::export_docx},
-                   {u"クリア", &ReportApp::clear_form}};
-    for (const auto& action : actions) {
-        if (action.command == &ReportApp::clear_form)
-            buttons->addStretch(1);
-        auto* button = new ActionButton(action.text.toString(), bar);
-        button->setObjectName(action.text.toString());
-        connect(button, &QPushButton::clicked, this, action.command);
+    const auto add_button = [this, bar, buttons](QStringView text, auto command) {
+        auto* button = new ActionButton(text.toString(), bar);
+        button->setObjectName(text.toString());
+        connect(button, &QPushButton::clicked, this, command);
         buttons->addWidget(button);
-    }
+    };
+    for (const OutputFormat& format : OUTPUT_FORMATS)
+        add_button(format.button_text, [this, &format] { save_as(format); });
+    buttons->addStretch(1);
+    add_button(u"クリア", &ReportApp::clear_form);
     layout()->addWidget(bar);
 }
 
@@ -333,16 +328,10 @@ void ReportApp::show_time_to_correct(const QString& reason)
     }
 }
 
-void ReportApp::save_csv()
+void ReportApp::save_as(const OutputFormat& format)
 {
     if (const auto record = gather_for_command())
-        run_save_csv(*record, *m_dialogs, m_last_log_folder);
-}
-
-void ReportApp::export_docx()
-{
-    if (const auto record = gather_for_command())
-        run_export_docx(*record, *m_dialogs, m_last_report_folder);
+        run_output(format, *record, *m_dialogs, m_last_folders[format.suffix.toString()]);
 }
 
 void ReportApp::clear_form()

@@ -1,10 +1,13 @@
-// The application's one window: the form, the action bar and the three commands.
+// The application's one window: the form, and the action bar with a button for each output format
+// and one that clears the form.
 #pragma once
 
+#include "output/output_formats.h"
 #include "output/report_dialogs.h"
 #include "report/report_record.h"
 #include "ui/form_inputs.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QWidget>
@@ -29,8 +32,8 @@ public:
     // The form's contents as a record; throws ReportError when the time is not whole numbers.
     ReportRecord gather_data() const;
 
-    void save_csv();
-    void export_docx();
+    // Gathers the form and writes it in the format, as the format's button does.
+    void save_as(const OutputFormat& format);
     void clear_form();
 
     QScrollArea* form_view() const { return m_form_view; }
@@ -50,9 +53,8 @@ private:
     QMap<QString, FormInput> m_inputs;
     QScrollArea* m_form_view = nullptr;
     WheelGuard* m_wheel_guard = nullptr;
-    // Where the last log and the last report of this run went, for the next dialog of each kind.
-    QString m_last_log_folder;
-    QString m_last_report_folder;
+    // Where the last file of each format (by suffix) went in this run, for its next dialog.
+    QHash<QString, QString> m_last_folders;
     std::unique_ptr<ReportDialogs> m_own_dialogs;
     ReportDialogs* m_dialogs;
 };

@@ -1,4 +1,4 @@
-// The two commands after gathering: what they ask of the dialog, and how they tell the outcome.
+// The output commands after gathering: what they ask of the dialog, and how they tell the outcome.
 #include "output/file_names.h"
 #include "output/output_commands.h"
 #include "support/scripted_dialogs.h"
@@ -25,8 +25,7 @@ ReportRecord sample_record(const QString& resident)
 void run(const QString& command, const ReportRecord& record, ReportDialogs& dialogs,
          QString& last_folder)
 {
-    command == u"csv" ? run_save_csv(record, dialogs, last_folder)
-                      : run_export_docx(record, dialogs, last_folder);
+    run_output(output_format(command), record, dialogs, last_folder);
 }
 
 void run(const QString& command, const ReportRecord& record, ReportDialogs& dialogs)
@@ -81,8 +80,8 @@ void TestOutputCommands::suggested_names()
     QFETCH(QString, resident);
     QFETCH(QString, csv);
     QFETCH(QString, docx);
-    QCOMPARE(suggested_csv_name(sample_record(resident)), csv);
-    QCOMPARE(suggested_docx_name(sample_record(resident)), docx);
+    QCOMPARE(suggested_name(output_format(u"csv"), sample_record(resident)), csv);
+    QCOMPARE(suggested_name(output_format(u"docx"), sample_record(resident)), docx);
 }
 
 void TestOutputCommands::dialog_request_data()

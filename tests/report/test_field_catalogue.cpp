@@ -1,4 +1,4 @@
-// The catalogue and the kind rule, the vocabulary every output relies on.
+// The catalogue, the vocabulary every input and output relies on.
 #include "report/field_catalogue.h"
 
 #include <QTest>
@@ -13,6 +13,7 @@ private slots:
     void kind_of_each_field_data();
     void kind_of_each_field();
     void categories_in_order();
+    void time_inputs_name_no_field();
 };
 
 void TestFieldCatalogue::kind_of_each_field_data()
@@ -44,15 +45,16 @@ void TestFieldCatalogue::kind_of_each_field_data()
         QTest::addRow("%zu %s", i + 1, expected[i].first.toString().toUtf8().constData())
             << expected[i].first.toString() << int(expected[i].second);
     }
-    QTest::addRow("hour input") << HOUR_KEY.toString() << int(FieldKind::Time);
-    QTest::addRow("minute input") << MINUTE_KEY.toString() << int(FieldKind::Time);
 }
 
 void TestFieldCatalogue::kind_of_each_field()
 {
     QFETCH(QString, key);
     QFETCH(int, kind);
-    QCOMPARE(int(input_kind(key)), kind);
+    const Field* field = find_field(key);
+    QVERIFY(field);
+    QCOMPARE(field->key, key);
+    QCOMPARE(int(field->kind), kind);
 }
 
 void TestFieldCatalogue::categories_in_order()
@@ -61,6 +63,14 @@ void TestFieldCatalogue::categories_in_order()
     QCOMPARE(CATEGORIES.front(), u"転倒");
     QCOMPARE(CATEGORIES.back(), u"その他");
     QCOMPARE(CATEGORIES[12], u"暴言・暴力");
+}
+
+void TestFieldCatalogue::time_inputs_name_no_field()
+{
+    // The time is gathered from its two inputs under TIME_KEY; the inputs' keys are no fields.
+    QVERIFY(!find_field(HOUR_KEY));
+    QVERIFY(!find_field(MINUTE_KEY));
+    QCOMPARE(find_field(TIME_KEY)->kind, FieldKind::Time);
 }
 
 QTEST_APPLESS_MAIN(TestFieldCatalogue)

@@ -328,7 +328,7 @@ void TestAccessibility::refused_save_tells_the_reason()
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_window->inputs().value(DATE_KEY.toString()).widget->setFocus();
         told().clear();
-        m_window->save_csv();
+        m_window->save_as(output_format(u"csv"));
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(QApplication::focusWidget(), time);
         QCOMPARE(time->accessibleDescription(), reason);

@@ -130,7 +130,7 @@ void TestReportForm::inputs_follow_the_catalogue()
     int previous_y = -1;
     for (const Field& field : FIELDS) {
         const QString key = field.key.toString();
-        const FieldKind kind = field_kind(field.key);
+        const FieldKind kind = field.kind;
         const QString first_key = kind == FieldKind::Time ? HOUR_KEY.toString() : key;
         QWidget* widget = input(first_key);
         QVERIFY2(widget, qPrintable(key));
@@ -561,7 +561,7 @@ void TestReportForm::tab_follows_the_catalogue()
 {
     QStringList expected;
     for (const Field& field : FIELDS) {
-        if (field_kind(field.key) == FieldKind::Time)
+        if (field.kind == FieldKind::Time)
             expected << HOUR_KEY.toString() << MINUTE_KEY.toString();
         else
             expected << field.key.toString();

@@ -15,13 +15,13 @@ enum class BlockStyle
 };
 
 // One paragraph of the report: its style and its whole text, line breaks and tabs included.
-struct DocxBlock
+struct ReportBlock
 {
     BlockStyle style;
     QString text;
 
-    friend bool operator==(const DocxBlock&, const DocxBlock&) = default;
+    friend bool operator==(const ReportBlock&, const ReportBlock&) = default;
 };
 
 // The twenty blocks of the report of the record, in reading order, stamped with the export time.
-QList<DocxBlock> report_blocks(const ReportRecord& record, const QDateTime& exported_at);
+QList<ReportBlock> report_blocks(const ReportRecord& record, const QDateTime& exported_at);

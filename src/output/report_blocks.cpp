@@ -1,5 +1,5 @@
 // Composes the report's paragraphs from the record's values.
-#include "output/docx_blocks.h"
+#include "output/report_blocks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,14 +22,14 @@ QString answer(const ReportRecord& record, QStringView key)
     return text.isEmpty() ? NOT_ENTERED.toString() : text;
 }
 
-DocxBlock plain(QString text)
+ReportBlock plain(QString text)
 {
     return {BlockStyle::Plain, std::move(text)};
 }
 
 } // namespace
 
-QList<DocxBlock> report_blocks(const ReportRecord& record, const QDateTime& exported_at)
+QList<ReportBlock> report_blocks(const ReportRecord& record, const QDateTime& exported_at)
 {
     const auto v = [&record](QStringView key) { return value(record, key); };
     const auto a = [&record](QStringView key) { return answer(record, key); };

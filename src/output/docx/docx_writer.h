@@ -1,7 +1,7 @@
 // The report writer with the export time given, so that the stamp on the report can be fixed.
 #pragma once
 
-#include "output/docx_report.h"
+#include "output/docx/docx_report.h"
 #include "report/report_record.h"
 
 #include <QByteArray>

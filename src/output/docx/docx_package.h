@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -16,5 +17,7 @@ struct PackagePart
 // order they are stored. Throws ReportError when a template part is missing from the resources.
 QList<PackagePart> report_parts(const QByteArray& document_xml);
 
-// A zip archive of the parts, in their order, deflated. Throws ReportError with libzip's message.
-QByteArray zip_parts(const QList<PackagePart>& parts);
+// A zip archive of the parts, in their order, deflated, each entry dated `modified` (the export
+// time, so that the bytes follow from the report and its stamp alone). Throws ReportError with
+// libzip's message.
+QByteArray zip_parts(const QList<PackagePart>& parts, const QDateTime& modified);

@@ -1,5 +1,5 @@
 // The hand-written CSV encoder of the log.
-#include "output/csv_row.h"
+#include "output/csv/csv_row.h"
 
 #include "report/field_catalogue.h"
 

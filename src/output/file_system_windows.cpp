@@ -1,5 +1,5 @@
 // What the Windows writers share: long paths, the system's sentences, a brief hold waited out.
-#include "output/windows_files.h"
+#include "output/file_system_windows.h"
 
 #include <QDir>
 

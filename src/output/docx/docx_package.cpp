@@ -1,8 +1,9 @@
 // Assembles the package from the template resources and zips it with libzip, all in memory.
-#include "output/docx_package.h"
+#include "output/docx/docx_package.h"
 
 #include "report/report_error.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <zip.h>
@@ -76,17 +77,36 @@ using ArchiveHandle = std::unique_ptr<zip_t, ArchiveDiscard>;
     throw ReportError(message);
 }
 
-void add_part(zip_t* archive, const PackagePart& part)
+// The entry's time as a zip holds it: local date and time, to two seconds.
+struct DosTime
+{
+    zip_uint16_t time;
+    zip_uint16_t date;
+};
+
+DosTime dos_time(const QDateTime& local)
+{
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return {zip_uint16_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2)),
+            zip_uint16_t(((d.year() - 1980) << 9) | (d.month() << 5) | d.day())};
+}
+
+void add_part(zip_t* archive, const PackagePart& part, DosTime modified)
 {
     // The buffer is borrowed, not copied: the parts outlive the archive's close.
     zip_source_t* source =
         zip_source_buffer(archive, part.data.constData(), zip_uint64_t(part.data.size()), 0);
     if (!source)
         fail(zip_get_error(archive));
-    if (zip_file_add(archive, part.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index =
+        zip_file_add(archive, part.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         fail(zip_get_error(archive));
     }
+    if (zip_file_set_dostime(archive, zip_uint64_t(index), modified.time, modified.date, 0) < 0)
+        fail(zip_get_error(archive));
 }
 
 QByteArray read_source(zip_source_t* source)
@@ -122,7 +142,7 @@ QList<PackagePart> report_parts(const QByteArray& document_xml)
     return parts;
 }
 
-QByteArray zip_parts(const QList<PackagePart>& parts)
+QByteArray zip_parts(const QList<PackagePart>& parts, const QDateTime& modified)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -134,8 +154,9 @@ QByteArray zip_parts(const QList<PackagePart>& parts)
         fail_own(&error);
     // The archive takes the source over; keeping a reference lets the finished bytes be read out.
     zip_source_keep(target.get());
+    const DosTime time = dos_time(modified.toLocalTime());
     for (const PackagePart& part : parts)
-        add_part(archive.get(), part);
+        add_part(archive.get(), part, time);
     if (zip_close(archive.get()) < 0)
         fail(zip_get_error(archive.get()));
     archive.release();

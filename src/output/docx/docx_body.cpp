@@ -1,5 +1,5 @@
 // Writes the main document part with QXmlStreamWriter, so user text is escaped by the writer.
-#include "output/docx_body.h"
+#include "output/docx/docx_body.h"
 
 #include "report/report_error.h"
 
@@ -74,7 +74,7 @@ void write_run(QXmlStreamWriter& xml, QStringView text)
     xml.writeEndElement();
 }
 
-void write_paragraph(QXmlStreamWriter& xml, const DocxBlock& block)
+void write_paragraph(QXmlStreamWriter& xml, const ReportBlock& block)
 {
     xml.writeStartElement(W_NS, u"p"_s);
     // Plain paragraphs carry no style of their own and so take the default, Normal.
@@ -134,7 +134,7 @@ QString xml_safe_text(QStringView text)
     return safe;
 }
 
-QByteArray document_xml(const QList<DocxBlock>& blocks)
+QByteArray document_xml(const QList<ReportBlock>& blocks)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -142,7 +142,7 @@ QByteArray document_xml(const QList<DocxBlock>& blocks)
     xml.writeNamespace(W_NS, u"w"_s);
     xml.writeStartElement(W_NS, u"document"_s);
     xml.writeStartElement(W_NS, u"body"_s);
-    for (const DocxBlock& block : blocks)
+    for (const ReportBlock& block : blocks)
         write_paragraph(xml, block);
     write_section(xml);
     xml.writeEndElement();

@@ -1,11 +1,12 @@
 // The Word report as a reader finds it: the package, its paragraphs and styles, the save, and a
 // real word processor's reading of it.
 #include "docx_reader.h"
-#include "output/docx_report.h"
-#include "output/docx_writer.h"
+#include "output/docx/docx_report.h"
+#include "output/docx/docx_writer.h"
 #include "report/report_error.h"
 #include "support/file_bytes.h"
 #include "support/file_holder.h"
+#include "support/report_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,46 +39,24 @@ namespace
 const QDateTime EXPORTED_AT(QDate(2024, 5, 7), QTime(14, 3));
 const QString SIGN_LINE = u"責任者確認："_s + QString(18, QChar(0xFF3F));
 
-ReportRecord typed_record()
-{
-    return {
-        {u"incident_date"_s, u"2024-05-06"_s},
-        {u"incident_time"_s, u"09:40"_s},
-        {u"resident_name"_s, u"山田 花子"_s},
-        {u"location"_s, u"2階食堂"_s},
-        {u"reporter"_s, u"佐藤（介護職員）"_s},
-        {u"category"_s, u"転倒"_s},
-        {u"severity"_s, u"軽微"_s},
-        {u"timeline"_s, u"09:35 食後に自席から立ち上がる\n09:40 床に座り込んでいるのを発見"_s},
-        {u"initial_action"_s, u"バイタル確認、看護師へ報告"_s},
-        {u"family_contact"_s, u"済"_s},
-        {u"medical_contact"_s, u"要"_s},
-        {u"cause_person"_s, u"ふらつき"_s},
-        {u"cause_staff"_s, u"見守りの空白"_s},
-        {u"cause_environment"_s, u"床が濡れていた"_s},
-        {u"cause_system"_s, u"食後の見守り手順が未整備"_s},
-        {u"prevention_plan"_s, u"食後15分は職員が食堂に残る"_s},
-    };
-}
-
 const QStringList TYPED_TEXTS{
     u"事故報告書"_s,
-    u"発生日：2024-05-06　時刻：09:40"_s,
-    u"利用者：山田 花子　場所：2階食堂"_s,
-    u"発見者／当事者：佐藤（介護職員）"_s,
+    u"発生日：2024-05-01　時刻：09:05"_s,
+    u"利用者：山田 花子　場所：2階 居室"_s,
+    u"発見者／当事者：佐藤"_s,
     u"事故種別：転倒　重症度：軽微"_s,
     u"家族連絡：済　医療連携：要"_s,
     u"発生状況（時系列）"_s,
-    u"09:35 食後に自席から立ち上がる\n09:40 床に座り込んでいるのを発見"_s,
+    u"9:00 起床介助の後、車椅子へ移る際に膝から崩れた。\n9:05 発見、声かけに応答あり。"_s,
     u"初期対応"_s,
-    u"バイタル確認、看護師へ報告"_s,
+    u"看護師が外傷の有無を確認し、居室で安静にした。"_s,
     u"原因分析"_s,
-    u"本人要因：ふらつき"_s,
-    u"職員要因：見守りの空白"_s,
-    u"環境要因：床が濡れていた"_s,
-    u"制度・手順要因：食後の見守り手順が未整備"_s,
+    u"本人要因：起床直後でふらつきがあった。"_s,
+    u"職員要因：移乗を一人で介助した。"_s,
+    u"環境要因：床が濡れていた, 照明が暗かった"_s,
+    u"制度・手順要因：起床時の移乗手順が決まっていない。"_s,
     u"再発防止策"_s,
-    u"食後15分は職員が食堂に残る"_s,
+    u"起床直後の移乗は二人で行い、床の点検を朝の申し送りに加える。"_s,
     QString(),
     SIGN_LINE,
     u"作成日時：2024-05-07 14:03"_s,
@@ -209,6 +188,7 @@ private slots:
     void package_is_complete_and_linked();
     void paragraphs_read_back_data();
     void paragraphs_read_back();
+    void every_field_in_its_place();
     void text_survives_data();
     void text_survives();
     void run_fonts_data();
@@ -233,7 +213,7 @@ private:
 void TestDocxReport::package_is_complete_and_linked()
 {
     const QString file = path(u"package.docx"_s);
-    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     const std::optional<ReadPackage> package = read_back(file);
     QVERIFY(package);
 
@@ -302,8 +282,8 @@ void TestDocxReport::paragraphs_read_back_data()
     QTest::addColumn<ReportRecord>("record");
     QTest::addColumn<QStringList>("texts");
 
-    QTest::addRow("every value typed") << typed_record() << TYPED_TEXTS;
-    ReportRecord blank = typed_record();
+    QTest::addRow("every value typed") << fixture::typical_record() << TYPED_TEXTS;
+    ReportRecord blank = fixture::typical_record();
     for (QString& value : blank)
         value.clear();
     QTest::addRow("every value empty") << blank << EMPTY_TEXTS;
@@ -329,6 +309,31 @@ void TestDocxReport::paragraphs_read_back()
         QVERIFY2(p.runs == 1 && p.formatted_runs == 0, where.constData());
         QVERIFY2(p.unpreserved_texts == 0 && p.raw_controls == 0, where.constData());
         QVERIFY2(p.other_elements.isEmpty(), where.constData());
+    }
+}
+
+void TestDocxReport::every_field_in_its_place()
+{
+    // Each catalogue field holds a value no other holds: a field the report leaves out, or puts
+    // in another's place, shows by its key.
+    const ReportRecord record = fixture::distinct_record();
+    const QString file = path(u"every_field.docx"_s);
+    write_report_docx(file, record, EXPORTED_AT);
+    const QList<ReadParagraph> paragraphs = paragraphs_at(file);
+    const QList<fixture::Paragraph> expected = fixture::expected_report(record, EXPORTED_AT);
+    QCOMPARE(paragraphs.size(), expected.size());
+    for (const Field& field : FIELDS) {
+        const QString value = record.value(field.key.toString());
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            if (!paragraphs[i].text.contains(value))
+                continue;
+            QVERIFY2(found < 0, qPrintable(field.key + u" appears twice"_s));
+            found = i;
+        }
+        QVERIFY2(found >= 0, qPrintable(field.key + u" is not in the report"_s));
+        QVERIFY2(paragraphs[found].text == expected[found].text,
+                 qPrintable(field.key + u" out of place: "_s + paragraphs[found].text));
     }
 }
 
@@ -371,7 +376,7 @@ void TestDocxReport::text_survives_data()
     QTest::addRow("break after a caption")
         << u"cause_system"_s << u"a\r\nb"_s << 14 << u"制度・手順要因：a\nb"_s;
     QTest::addRow("specials in a summary value")
-        << u"resident_name"_s << u"<&>\"'"_s << 2 << u"利用者：<&>\"'　場所：2階食堂"_s;
+        << u"resident_name"_s << u"<&>\"'"_s << 2 << u"利用者：<&>\"'　場所：2階 居室"_s;
     QTest::addRow("control in a summary value")
         << u"location"_s << u"食堂\u0007"_s << 2 << u"利用者：山田 花子　場所：食堂"_s + bad;
 }
@@ -382,7 +387,7 @@ void TestDocxReport::text_survives()
     QFETCH(QString, value);
     QFETCH(int, paragraph);
     QFETCH(QString, expected);
-    ReportRecord record = typed_record();
+    ReportRecord record = fixture::typical_record();
     record.insert(key, value);
     const QString file = path(u"text.docx"_s);
     write_report_docx(file, record, EXPORTED_AT);
@@ -412,7 +417,7 @@ void TestDocxReport::run_fonts()
 {
     QFETCH(QString, where);
     const QString file = path(u"fonts.docx"_s);
-    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     const std::optional<ReadPackage> package = read_back(file);
     QVERIFY(package);
     const XmlNode styles = part_tree(*package, u"word/styles.xml"_s);
@@ -436,7 +441,7 @@ void TestDocxReport::run_fonts()
 void TestDocxReport::styles_and_page()
 {
     const QString file = path(u"styles.docx"_s);
-    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     const std::optional<ReadPackage> package = read_back(file);
     QVERIFY(package);
     const XmlNode styles = part_tree(*package, u"word/styles.xml"_s);
@@ -519,7 +524,7 @@ void TestDocxReport::stamped_with_current_local_time()
     const QString file = path(u"now.docx"_s);
     const QString format = u"yyyy-MM-dd HH:mm"_s;
     const QString before = QDateTime::currentDateTime().toString(format);
-    write_report_docx(file, typed_record());
+    write_report_docx(file, fixture::typical_record());
     const QString after = QDateTime::currentDateTime().toString(format);
 
     const QList<ReadParagraph> paragraphs = paragraphs_at(file);
@@ -550,7 +555,7 @@ void TestDocxReport::path_faults()
     const QString target = dir.filePath(name);
 
     try {
-        write_report_docx(target, typed_record(), EXPORTED_AT);
+        write_report_docx(target, fixture::typical_record(), EXPORTED_AT);
         QFAIL("no error");
     } catch (const ReportError& failure) {
         const QString description = failure.description();
@@ -588,7 +593,7 @@ void TestDocxReport::reason_naming_the_path_stays_whole()
     }
     std::optional<QString> description;
     try {
-        write_report_docx(file, typed_record(), EXPORTED_AT);
+        write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     } catch (const ReportError& failure) {
         description = failure.description();
     }
@@ -607,15 +612,15 @@ void TestDocxReport::second_export_replaces_first()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"report.docx"_s);
-    write_report_docx(file, typed_record(), EXPORTED_AT);
-    ReportRecord second = typed_record();
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
+    ReportRecord second = fixture::typical_record();
     second.insert(u"resident_name"_s, u"鈴木 一郎"_s);
     write_report_docx(file, second, EXPORTED_AT.addSecs(3600));
 
     QCOMPARE(folder_entries(dir.path()), QStringList{u"report.docx"_s});
     const QList<ReadParagraph> paragraphs = paragraphs_at(file);
     QCOMPARE(paragraphs.size(), TYPED_TEXTS.size());
-    QCOMPARE(paragraphs[2].text, u"利用者：鈴木 一郎　場所：2階食堂"_s);
+    QCOMPARE(paragraphs[2].text, u"利用者：鈴木 一郎　場所：2階 居室"_s);
     QCOMPARE(paragraphs.last().text, u"作成日時：2024-05-07 15:03"_s);
 }
 
@@ -624,7 +629,7 @@ void TestDocxReport::failed_write_keeps_previous_document()
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString file = dir.filePath(u"report.docx"_s);
-    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     const QByteArray before = file_bytes(file);
     QVERIFY(before.size() > 1024);
 
@@ -660,12 +665,12 @@ void TestDocxReport::failed_write_keeps_previous_document()
     QTemporaryDir dir(QDir(drive).filePath(u"docx-XXXXXX"_s));
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(u"report.docx"_s);
-    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     const QByteArray before = file_bytes(file);
     QVERIFY(before.size() > 1024);
 
     // An answer of random characters, which packing cannot shrink below the room that is left.
-    ReportRecord record = typed_record();
+    ReportRecord record = fixture::typical_record();
     QRandomGenerator random(7);
     QString answer;
     for (int i = 0; i < 8000; ++i)
@@ -714,7 +719,7 @@ void TestDocxReport::held_open_report()
     QFETCH(bool, replaced);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"report.docx"_s);
-    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     const QByteArray before = file_bytes(file);
     QVERIFY(before.size() > 1024);
 
@@ -764,7 +769,7 @@ void TestDocxReport::long_path_report()
     QVERIFY(QDir().mkpath(folder));
     const QString file = folder + u"/報告書.docx"_s;
 
-    write_report_docx(file, typed_record(), EXPORTED_AT);
+    write_report_docx(file, fixture::typical_record(), EXPORTED_AT);
     write_report_docx(file, ReportRecord(), EXPORTED_AT.addDays(1));
     QCOMPARE(folder_entries(folder), QStringList{u"報告書.docx"_s});
     const QList<ReadParagraph> paragraphs = paragraphs_at(file);
@@ -787,7 +792,7 @@ void TestDocxReport::word_processor_reads_it()
         QFAIL("soffice not found: install libreoffice-writer-nogui");
     QTemporaryDir dir;
     const QString file = dir.filePath(u"報告書.docx"_s);
-    ReportRecord record = typed_record();
+    ReportRecord record = fixture::typical_record();
     record.insert(u"initial_action"_s, u"バイタル確認\t異常なし\r\n看護師へ報告 <済> & 記録"_s);
     write_report_docx(file, record, EXPORTED_AT);
 

@@ -1,7 +1,7 @@
 // The main document part: each block one paragraph of one run, on an A4 portrait page.
 #pragma once
 
-#include "output/docx_blocks.h"
+#include "output/report_blocks.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,4 +15,4 @@ QString xml_safe_text(QStringView text);
 // word/document.xml for the blocks. Inside a run, LF, CR LF, a lone CR, VT (a word processor's
 // manual line break) and FF (its page break) each become one <w:br/> and a tab a <w:tab/>; an
 // empty block is a paragraph with one empty run.
-QByteArray document_xml(const QList<DocxBlock>& blocks);
+QByteArray document_xml(const QList<ReportBlock>& blocks);

@@ -1,18 +1,18 @@
 // Exports the report: composes it, packages it and saves it whole at the path.
-#include "output/docx_report.h"
+#include "output/docx/docx_report.h"
 
-#include "output/docx_blocks.h"
-#include "output/docx_body.h"
-#include "output/docx_package.h"
-#include "output/docx_writer.h"
+#include "output/docx/docx_body.h"
+#include "output/docx/docx_package.h"
+#include "output/docx/docx_writer.h"
 #include "output/file_replace.h"
+#include "output/report_blocks.h"
 #include "report/report_error.h"
 
 using namespace Qt::StringLiterals;
 
 QByteArray report_docx_bytes(const ReportRecord& record, const QDateTime& exported_at)
 {
-    return zip_parts(report_parts(document_xml(report_blocks(record, exported_at))));
+    return zip_parts(report_parts(document_xml(report_blocks(record, exported_at))), exported_at);
 }
 
 void write_report_docx(const QString& path, const ReportRecord& record,

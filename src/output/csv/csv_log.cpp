@@ -1,8 +1,8 @@
 // Appending a report to the CSV log: the row, handed to the platform's appender.
-#include "output/csv_log.h"
+#include "output/csv/csv_log.h"
 
-#include "output/csv_log_append.h"
-#include "output/csv_row.h"
+#include "output/csv/csv_log_append.h"
+#include "output/csv/csv_row.h"
 
 QByteArray lead_in(bool ends_without_lf, bool new_log)
 {

@@ -1,6 +1,6 @@
 // Appending a report to the CSV log on POSIX systems: one O_APPEND write at the end, undone in full
 // when it fails.
-#include "output/csv_log_append.h"
+#include "output/csv/csv_log_append.h"
 #include "report/report_error.h"
 
 #include <QFile>

@@ -1,8 +1,9 @@
 // The CSV log on real files: its exact bytes, failures without a trace, two writers at once.
-#include "output/csv_log.h"
+#include "output/csv/csv_log.h"
 #include "report/field_catalogue.h"
 #include "report/report_error.h"
 #include "support/file_holder.h"
+#include "support/report_fixture.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -20,7 +21,7 @@
 #include <optional>
 
 #ifdef Q_OS_WIN
-#include "output/windows_files.h"
+#include "output/file_system_windows.h"
 
 #include <windows.h>
 #endif
@@ -246,6 +247,7 @@ private slots:
     void new_log_gets_header_once();
     void row_bytes_data();
     void row_bytes();
+    void every_field_in_its_column();
     void existing_log_data();
     void existing_log();
     void failure_leaves_no_trace_data();
@@ -310,6 +312,27 @@ void TestCsvLog::row_bytes()
     const QString path = dir.filePath(u"log.csv"_s);
     append_report_csv(path, record_of(values));
     QCOMPARE(read_bytes(path), QByteArray(HEADER + row));
+}
+
+void TestCsvLog::every_field_in_its_column()
+{
+    // Each catalogue field holds a value of its own (none needs quoting): each must stand under
+    // the header that names its key.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"every_field.csv"_s);
+    const ReportRecord record = fixture::distinct_record();
+    append_report_csv(path, record);
+    const QList<QByteArray> rows = read_bytes(path).split('\n');
+    QCOMPARE(rows.size(), 3);
+    const QList<QByteArray> header = rows[0].chopped(1).split(',');
+    const QList<QByteArray> values = rows[1].chopped(1).split(',');
+    QCOMPARE(header.size(), qsizetype(FIELDS.size()));
+    QCOMPARE(values.size(), header.size());
+    for (const Field& field : FIELDS) {
+        const qsizetype column = header.indexOf(field.key.toUtf8());
+        QVERIFY2(column >= 0, qPrintable(field.key + u" has no column"_s));
+        QCOMPARE(QString::fromUtf8(values[column]), record.value(field.key.toString()));
+    }
 }
 
 void TestCsvLog::existing_log_data()

@@ -1,7 +1,7 @@
 // Appending a report to the CSV log on Windows: writes at the end under a lock between programs,
 // forced to the disk, undone in full when they fail.
-#include "output/csv_log_append.h"
-#include "output/windows_files.h"
+#include "output/csv/csv_log_append.h"
+#include "output/file_system_windows.h"
 #include "report/report_error.h"
 
 #include <algorithm>

@@ -16,8 +16,9 @@ stage() { echo; echo "=== $* ($(date +%T))"; }
 stage "formatting"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-stage "links in README.md and docs/"
+stage "links in README.md and docs/, and the map of the code"
 python3 tests/docs/links.py .
+python3 tests/docs/map.py .
 
 stage "build and test"
 configure_and_build build -DKOMOREBI_WERROR=$werror

@@ -1,4 +1,5 @@
-// The one place where the two Qt versions we build against differ: following the system's colours.
+// Following the system's colours, where the two Qt versions we build against differ; the other
+// such place is telling assistive technology (widgets/announcement.h).
 #pragma once
 
 // The window keeps its light colours on a system set to dark. Qt 6.4 never follows a dark system

@@ -1,5 +1,5 @@
-// The one place where the two Qt versions we build against differ in telling assistive technology
-// something at once, while the focus stays where it is.
+// Telling assistive technology something at once, while the focus stays where it is: one of the
+// two places where the Qt versions we build against differ (the other is ui/colour_scheme.h).
 #pragma once
 
 #include <QString>

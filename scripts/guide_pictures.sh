@@ -18,6 +18,7 @@
 # Usage: guide_pictures.sh PROGRAM OUT_FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/packaging/names.env"
 e2e=$root/tests/e2e
 source "$e2e/session.sh"
 [ $# = 2 ] || { echo "usage: $0 PROGRAM OUT_FOLDER" >&2; exit 2; }
@@ -27,10 +28,10 @@ say() { echo "guide pictures: $*"; }
 [ -x "$program" ] || [ -f "$program" ] || fail "no program at $program"
 windows=false
 [[ "$program" == *.exe ]] && windows=true
-title="事故報告書作成アプリ　こもれびメモ"
+title=$PRODUCT_WINDOW_TITLE
 
 # One fixed home, so that the folders the dialogs show are the same in every run; one run at a time.
-home=/tmp/komorebi-memo-guide
+home=/tmp/$PRODUCT_ID-guide
 exec 9>"$home.lock"
 flock 9
 rm -rf "$home"

@@ -8,6 +8,7 @@
 # Usage: make_guides.sh OUT_FOLDER PICTURE_FOLDER [linux|windows]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/packaging/names.env"
 usage() { echo "usage: $0 OUT_FOLDER PICTURE_FOLDER [linux|windows]" >&2; exit 2; }
 [ $# = 2 ] || [ $# = 3 ] || usage
 platform=${3:-linux}
@@ -27,9 +28,8 @@ fi
 for wanted in $(grep -oh 'pictures/[A-Za-z0-9_-]*\.png' "$sources"/*.md | sort -u); do
     [ -f "$sources/$wanted" ] || { echo "make_guides: no $wanted in $pictures" >&2; exit 1; }
 done
-# Names that every unzip tool on Windows keeps as they are: ASCII, short.
-for pair in "staff-guide.ja.md:komorebi-memo-guide.html:こもれびメモの使い方" \
-    "it-guide.ja.md:komorebi-memo-it-guide.html:こもれびメモ 導入ガイド"; do
+for pair in "staff-guide.ja.md:$PRODUCT_GUIDE_PAGE:$PRODUCT_GUIDE_TITLE" \
+    "it-guide.ja.md:$PRODUCT_IT_GUIDE_PAGE:$PRODUCT_IT_GUIDE_TITLE"; do
     IFS=: read -r source page title <<<"$pair"
     # pandoc 2.17 (Debian 12) embeds with --self-contained; the pictures are found beside the source.
     # A line break between Japanese sentences is no space.

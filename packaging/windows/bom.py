@@ -29,6 +29,7 @@ import pefile  # noqa: E402
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import licences  # noqa: E402
 from licences import dep5_paragraphs, dpkg_origin  # noqa: E402
+from product_names import product_names  # noqa: E402
 
 
 def fail(message):
@@ -211,28 +212,30 @@ def bom(args):
         component["_source"] = source
         components[shipped] = component
 
-    exe = stage / "komorebi-memo.exe"
+    product_id = product_names()["PRODUCT_ID"]
+    program_file = f"{product_id}.exe"
+    exe = stage / program_file
     own_text = Path(args.own_licence).read_text()
     if "Permission is hereby granted, free of charge" not in own_text:
         fail(f"{args.own_licence} is no longer the MIT licence")
     _, resource = pe_facts(exe)
-    publisher = resource.get("CompanyName") or fail("komorebi-memo.exe names no CompanyName")
+    publisher = resource.get("CompanyName") or fail(f"{program_file} names no CompanyName")
     program = {
         "type": "application",
-        "bom-ref": "komorebi-memo.exe",
-        "name": "komorebi-memo",
+        "bom-ref": program_file,
+        "name": product_id,
         "version": args.version,
-        "description": f"{resource.get('ProductName', 'komorebi-memo')} for Windows",
+        "description": f"{resource.get('ProductName', product_id)} for Windows",
         "supplier": {"name": publisher},
         "licenses": [{"license": {"id": "MIT"}}],
         "hashes": [{"alg": "SHA-256", "content": sha256(exe)}],
-        "evidence": {"occurrences": [{"location": "komorebi-memo.exe"}]},
+        "evidence": {"occurrences": [{"location": program_file}]},
     }
 
     # What each PE file imports, among the files shipped; Windows' own DLLs are not components.
     by_name = {Path(s).name.lower(): s for s in components}
     dependencies = {}
-    for ref in ["komorebi-memo.exe"] + sorted(components):
+    for ref in [program_file] + sorted(components):
         if ref.endswith(".qm"):
             dependencies[ref] = set()
             continue
@@ -244,7 +247,7 @@ def bom(args):
         if ref.startswith("platforms/"):
             dependencies[by_name["qt6gui.dll"]].add(ref)
         elif ref.endswith(".qm"):
-            dependencies["komorebi-memo.exe"].add(ref)
+            dependencies[program_file].add(ref)
 
     vulnerabilities = []
     for statement in json.loads(Path(args.vex).read_text(encoding="utf-8"))["statements"]:

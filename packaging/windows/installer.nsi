@@ -1,16 +1,17 @@
 ; The per-user installer: no administrator rights, Japanese pages, a Start-menu entry, an update
 ; in place of the installed version, and an uninstaller that takes away exactly what was put in
 ; place. Built by packaging/windows/make_installer.sh, which passes VERSION, FILES_DIR (the portable
-; folder), FILES_NSH (its file list as the two macros INSTALL_FILES and UNINSTALL_FILES), SIZE_KB
-; and OUT_FILE, and SIGN_COMMAND when the files are signed.
+; folder), FILES_NSH (its file list as the two macros INSTALL_FILES and UNINSTALL_FILES), NAMES_NSH
+; (the product's names from packaging/names.env, as defines), SIZE_KB and OUT_FILE, and
+; SIGN_COMMAND when the files are signed.
 Unicode true
 ; A 64-bit installer: the program is 64-bit anyway, and a 64-bit-only Wine can run it too.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 
-!ifndef VERSION | FILES_DIR | FILES_NSH | SIZE_KB | OUT_FILE
-    !error "VERSION, FILES_DIR, FILES_NSH, SIZE_KB and OUT_FILE must be defined"
+!ifndef VERSION | FILES_DIR | FILES_NSH | NAMES_NSH | SIZE_KB | OUT_FILE
+    !error "VERSION, FILES_DIR, FILES_NSH, NAMES_NSH, SIZE_KB and OUT_FILE must be defined"
 !endif
 ; A signed build signs the uninstaller too, before it goes into the installer: SIGN_COMMAND is
 ; defined only then.
@@ -18,16 +19,17 @@ ManifestDPIAware true
     !uninstfinalize '"${SIGN_COMMAND}" "%1"' = 0
 !endif
 !include "${FILES_NSH}"
+!include "${NAMES_NSH}"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 
-!define APP_ID "komorebi-memo"
-!define APP_NAME "こもれびメモ"
-!define APP_EXE "komorebi-memo.exe"
-!define PUBLISHER "Komorebi Memo"
+!define APP_ID "${PRODUCT_ID}"
+!define APP_NAME "${PRODUCT_NAME_JA}"
+!define APP_EXE "${PRODUCT_ID}.exe"
+!define PUBLISHER "${PRODUCT_VENDOR}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define SHORTCUT "$SMPROGRAMS\${APP_NAME}.lnk"
-!define GUIDE_SHORTCUT "$SMPROGRAMS\${APP_NAME}の使い方.lnk"
+!define GUIDE_SHORTCUT "$SMPROGRAMS\${PRODUCT_GUIDE_TITLE}.lnk"
 
 Name "${APP_NAME}"
 BrandingText "${APP_NAME} ${VERSION}"
@@ -84,7 +86,7 @@ Section
     ; so a folder fixed now could only go stale. The finish page's start runs from the program's.
     StrCpy $OUTDIR ""
     CreateShortCut "${SHORTCUT}" "$INSTDIR\${APP_EXE}"
-    CreateShortCut "${GUIDE_SHORTCUT}" "$INSTDIR\komorebi-memo-guide.html"
+    CreateShortCut "${GUIDE_SHORTCUT}" "$INSTDIR\${PRODUCT_GUIDE_PAGE}"
     SetOutPath "$INSTDIR"
 SectionEnd
 

@@ -21,6 +21,8 @@ import sys
 import textwrap
 from pathlib import Path
 
+from product_names import product_names
+
 
 def fail(message):
     sys.exit(f"licences: ERROR: {message}")
@@ -319,7 +321,9 @@ def notices(args):
     }
     for name in sorted(needs):
         (out / name).write_text(texts[name](), encoding="utf-8", newline="\r\n")
-    shutil.copy(args.own_licence, out / "komorebi-memo.txt")
+    names = product_names()
+    program = names["PRODUCT_ID"]
+    shutil.copy(args.own_licence, out / f"{program}.txt")
 
     if compiler is None:
         fail("the GCC runtime is not among the shipped files: the compiler cannot be named")
@@ -328,10 +332,11 @@ def notices(args):
         return textwrap.fill(text, 96, initial_indent=indent, subsequent_indent=indent,
                              break_on_hyphens=False)
 
-    title = f"Third-party software in こもれびメモ (Komorebi Memo) {args.version} for Windows"
+    title = (f"Third-party software in {names['PRODUCT_NAME_JA']} ({names['PRODUCT_NAME']}) "
+             f"{args.version} for Windows")
     lines = [title, "",
-             paragraph("The program itself (komorebi-memo.exe) is under the MIT licence, in "
-                       "komorebi-memo.txt. It ships with the files below, each under its own "
+             paragraph(f"The program itself ({program}.exe) is under the MIT licence, in "
+                       f"{program}.txt. It ships with the files below, each under its own "
                        "licence, whose full texts are in this folder.", ""), ""]
     for _, shipped, what, version, licence, source in sorted(entries):
         lines.append(shipped.replace("/", "\\"))

@@ -38,6 +38,15 @@ files_nsh=$work/files.nsh
     done
     echo '!macroend'
 } >"$files_nsh"
+# The product's names, as the installer's defines: those of the file alone, none of the caller's.
+names_nsh=$work/names.nsh
+(
+    unset "${!PRODUCT_@}"
+    source "$root/packaging/names.env"
+    for key in "${!PRODUCT_@}"; do
+        printf '!define %s "%s"\n' "$key" "${!key}"
+    done
+) >"$names_nsh"
 size_kb=$(du -sk "$stage" | cut -f1)
 # With a certificate given, the uninstaller that the installer writes is signed like the rest.
 sign_define=()
@@ -47,7 +56,7 @@ sign_status=0
 [ "$sign_status" = 1 ] || sign_define=(-DSIGN_COMMAND="$here/sign.sh")
 
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES_DIR="$stage" -DFILES_NSH="$files_nsh" \
-    -DSIZE_KB="$size_kb" -DOUT_FILE="$setup_file" "${sign_define[@]}" \
+    -DNAMES_NSH="$names_nsh" -DSIZE_KB="$size_kb" -DOUT_FILE="$setup_file" "${sign_define[@]}" \
     "$root/packaging/windows/installer.nsi" \
     >"$work/makensis.log" 2>&1 || {
     cat "$work/makensis.log" >&2

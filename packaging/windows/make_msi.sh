@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The per-machine Windows Installer package of a staged portable folder, from
-# packaging/windows/komorebi-memo.wxs. Usage: make_msi.sh STAGE VERSION OUT_FILE
+# packaging/windows/per-machine.wxs. Usage: make_msi.sh STAGE VERSION OUT_FILE
 # (package.sh makes the stage; the MSI test makes an older release's from it).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$root/scripts/source_date_epoch.sh"
+source "$root/packaging/names.env"
 [ $# -eq 3 ] || { echo "usage: $0 STAGE VERSION OUT_FILE" >&2; exit 2; }
 stage=$(cd "$1" && pwd)
 version=$2
@@ -15,16 +16,17 @@ for tool in wixl msibuild msiinfo python3; do
     command -v "$tool" >/dev/null || die "$tool missing (wixl, msitools)"
 done
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || die "version $version is not MAJOR.MINOR.PATCH"
-[ -f "$stage/komorebi-memo.exe" ] || die "no komorebi-memo.exe in $stage"
-wxs=$root/packaging/windows/komorebi-memo.wxs
+program=$PRODUCT_ID.exe
+[ -f "$stage/$program" ] || die "no $program in $stage"
+wxs=$root/packaging/windows/per-machine.wxs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # What Settings > Apps, the Start menu and a refused downgrade show.
-product_name=こもれびメモ
-shortcut_name=こもれびメモ
-guide_shortcut_name=こもれびメモの使い方
-downgrade_message=こもれびメモの新しいバージョンがすでにインストールされています。古いバージョンをインストールするには、先に新しいバージョンをアンインストールしてください。
+product_name=$PRODUCT_NAME_JA
+shortcut_name=$PRODUCT_NAME_JA
+guide_shortcut_name=$PRODUCT_GUIDE_TITLE
+downgrade_message=${PRODUCT_NAME_JA}の新しいバージョンがすでにインストールされています。古いバージョンをインストールするには、先に新しいバージョンをアンインストールしてください。
 
 upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$wxs")
 [ -n "$upgrade_code" ] || die "no UpgradeCode in $wxs"
@@ -55,13 +57,13 @@ files_wxs=$work/files.wxs
 emit_dir() # relative dir (. for the top), indent
 {
     local dir=$1 indent=$2 file sub
-    (cd "$stage/$dir" && find . -maxdepth 1 -type f ! -path ./komorebi-memo.exe -printf '%P\n' |
+    (cd "$stage/$dir" && find . -maxdepth 1 -type f ! -path "./$program" -printf '%P\n' |
         LC_ALL=C sort) | while read -r file; do
         local rel=$dir/$file
         rel=${rel#./}
         echo "<ComponentRef Id=\"$(id_of c "$rel")\"/>" >>"$work/refs.wxs"
         echo "$indent<Component Id=\"$(id_of c "$rel")\" Guid=\"*\">"
-        if [ "$rel" = komorebi-memo-guide.html ]; then
+        if [ "$rel" = "$PRODUCT_GUIDE_PAGE" ]; then
             # The staff's guide, with its Start-menu entry beside the program's.
             echo "$indent  <File Id=\"$(id_of f "$rel")\" Source=\"$rel\" KeyPath=\"yes\">"
             echo "$indent    <Shortcut Id=\"GuideMenu\" Directory=\"ProgramMenuFolder\"" \
@@ -99,7 +101,8 @@ size_kb=$(du -sk "$stage" | cut -f1)
 msi=$work/package.msi
 # Sources are found from the folder wixl runs in.
 (cd "$stage" && TZ=UTC wixl -a x64 -D Version="$version" -D ProductCode="$product_code" \
-    -D PackageCode="$package_code" -D SizeKb="$size_kb" -o "$msi" "$wxs" "$files_wxs") \
+    -D PackageCode="$package_code" -D SizeKb="$size_kb" -D ProductId="$PRODUCT_ID" \
+    -D Vendor="$PRODUCT_VENDOR" -o "$msi" "$wxs" "$files_wxs") \
     >"$work/wixl.log" 2>&1 || {
     cat "$work/wixl.log" >&2
     die "wixl failed"
@@ -116,7 +119,7 @@ msibuild "$msi" \
     -q "UPDATE LaunchCondition SET Description = '$downgrade_message'
         WHERE Condition = 'NOT WIX_DOWNGRADE_DETECTED'" ||
     die "could not write the Japanese strings"
-msibuild "$msi" -s "$product_name" "Komorebi Memo" "x64;1041" "$package_code" ||
+msibuild "$msi" -s "$product_name" "$PRODUCT_VENDOR" "x64;1041" "$package_code" ||
     die "could not write the summary information"
 # wixl stamps the time of its making, which msibuild cannot set: through the library both use, from
 # Debian's Python, where its bindings are.

@@ -8,6 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$root/scripts/source_date_epoch.sh"
+source "$root/packaging/names.env"
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 started=$SECONDS
@@ -18,8 +19,8 @@ cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 [ -f "$build/CMakeCache.txt" ] || die "$build is not a CMake build folder"
 version=$(cache_value CMAKE_PROJECT_VERSION)
 [ -n "$version" ] || die "no CMAKE_PROJECT_VERSION in $build/CMakeCache.txt"
-exe=$build/bin/komorebi-memo.exe
-[ -f "$exe" ] || die "$exe missing: build the komorebi-memo target first"
+exe=$build/bin/$PRODUCT_ID.exe
+[ -f "$exe" ] || die "$exe missing: build the $PRODUCT_ID target first"
 if [ -z "${KOMOREBI_WIN_PREFIX:-}" ]; then
     qt_dir=$(cache_value Qt6_DIR)
     [ -n "$qt_dir" ] || die "KOMOREBI_WIN_PREFIX unset and no Qt6_DIR in the CMake cache"
@@ -44,7 +45,7 @@ system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 translations=$win_prefix/translations/qtbase_ja.qm
 [ -f "$translations" ] || die "$translations missing: scripts/windows/build_deps.sh puts it there"
 
-name=komorebi-memo-$version-win64
+name=$PRODUCT_ID-$version-win64
 work=$build/package
 stage=$work/$name
 zip_file=$build/$name.zip
@@ -97,7 +98,7 @@ ship_imports()
 
 say "$name from $build"
 ship_binary "$exe" "$stage"
-say "dependencies of komorebi-memo.exe:"
+say "dependencies of $PRODUCT_ID.exe:"
 ship_imports "$exe"
 # Fusion, the only style the program uses, is built into Qt6Widgets (in 6.8 too: only the native
 # Windows styles moved to a plugin, styles/qmodernwindowsstyle.dll, which is never loaded once the
@@ -137,8 +138,8 @@ find "$stage" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0 | sort -z |
 # The bill of materials, once signed: its hashes are those of the files shipped.
 /usr/bin/python3 "$here/bom.py" --manifest "$manifest" --sources "$win_prefix/licences" \
     --prefix "$win_prefix" --stage "$stage" --own-licence "$root/LICENSE" --version "$version" \
-    --vex "$root/packaging/windows/vex.json" --out "$build/komorebi-memo-$version.cdx.json" \
-    --out "$stage/licenses/komorebi-memo-$version.cdx.json" || die "no bill of materials"
+    --vex "$root/packaging/windows/vex.json" --out "$build/$PRODUCT_ID-$version.cdx.json" \
+    --out "$stage/licenses/$PRODUCT_ID-$version.cdx.json" || die "no bill of materials"
 
 say "zip: $zip_file"
 # The same bytes from the same files: every entry with the one time, in the UTC that zip's local

@@ -21,6 +21,7 @@
 #                                          certificate expires
 #   KOMOREBI_SIGN_URL                      the web address shown with the signature
 set -euo pipefail
+source "$(dirname "$0")/../names.env"
 die() { echo "sign: ERROR: $*" >&2; exit 2; }
 [ $# -ge 1 ] || { echo "usage: $0 FILE... | --enabled" >&2; exit 2; }
 
@@ -67,7 +68,7 @@ if [ -n "${KOMOREBI_SIGN_PASS_FILE:-}" ]; then
     [ -f "$KOMOREBI_SIGN_PASS_FILE" ] || die "no password file $KOMOREBI_SIGN_PASS_FILE"
     args+=(-readpass "$KOMOREBI_SIGN_PASS_FILE")
 fi
-args+=(-h sha256 -n "こもれびメモ")
+args+=(-h sha256 -n "$PRODUCT_NAME_JA")
 [ -z "${KOMOREBI_SIGN_URL:-}" ] || args+=(-i "$KOMOREBI_SIGN_URL")
 if [ -n "${KOMOREBI_SIGN_TIMESTAMP_URL:-}" ]; then
     for url in $KOMOREBI_SIGN_TIMESTAMP_URL; do args+=(-ts "$url"); done

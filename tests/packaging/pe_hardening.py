@@ -28,7 +28,7 @@ LACKING_ALLOWED: dict[str, str] = {}
 
 # One function of each of our targets: the executable, report_ui and report_core. Each has locals
 # that -fstack-protector-strong guards, so each calls __stack_chk_fail when built with it.
-GUARDED = ["qMain(int, char**)", "ReportApp::gather_data() const", "run_save_csv("]
+GUARDED = ["qMain(int, char**)", "ReportApp::gather_data() const", "run_output("]
 
 faults = []
 

@@ -4,7 +4,9 @@ steps, and no value while they hold no number; a refused save tells why in the f
 Clear leaves no reason of a refusal on the date or the hour, and no balloon;
 the date's calendar is a window on the bus while it is open, its buttons named and each day named
 by its whole date; Alt+Up closes it and gives the focus back to the date. Keys and clicks go
-through xdotool, as a person's would."""
+through xdotool, as a person's would.
+
+Usage: accessibility_bus.py TITLE NAME   the window's title and the program's name (session.sh's)"""
 
 import datetime
 import subprocess
@@ -14,7 +16,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-TITLE = "事故報告書作成アプリ\u3000こもれびメモ"
+TITLE, NAME = sys.argv[1:]
 HOUR = "発生時刻（HH:MM） 時"
 MINUTE = "発生時刻（HH:MM） 分"
 DATE = "発生日（YYYY-MM-DD）"
@@ -79,7 +81,7 @@ def find(node, test, skip_tables=True):
 
 def application():
     for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "komorebi-memo":
+        if app is not None and app.name == NAME:
             return app
     return None
 
@@ -308,7 +310,7 @@ def main():
         window = check_window(app)
         # Keys go to the window that has the X focus; there is no window manager to give it.
         window_id = subprocess.run(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--class", "komorebi-memo"],
+            ["xdotool", "search", "--sync", "--onlyvisible", "--class", NAME],
             check=True, capture_output=True, text=True).stdout.split()[0]
         xdotool("windowfocus", "--sync", window_id)
         hour = check_time_fields(window)

@@ -17,6 +17,7 @@ start_accessibility_bus "$work" || fail "no accessibility bus"
     "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
-python3 "$here/accessibility_bus.py" || fail "read on the accessibility bus"
+python3 "$here/accessibility_bus.py" "$window_title" "$program_name" ||
+    fail "read on the accessibility bus"
 kill -0 "$app_pid" || fail "the program ended on its own"
 echo "1 passed, 0 failed"

@@ -36,7 +36,7 @@ wait_for_file_dialog()
         local focused
         focused=$(xdotool getwindowfocus 2>/dev/null) || true
         [ -n "$focused" ] && [ "$focused" != "$window" ] &&
-            [ "$(xdotool getwindowname "$focused" 2>/dev/null)" != "$title" ] && {
+            [ "$(xdotool getwindowname "$focused" 2>/dev/null)" != "$window_title" ] && {
             sleep 1
             return 0
         }
@@ -68,15 +68,14 @@ fi
 
 start_private_display "$work" || fail "no X server"
 
-title="事故報告書作成アプリ　こもれびメモ"
 # In a Wine desktop, Wine places and focuses its windows itself, as Windows does; a bare X server
 # has no window manager to give a new dialog the focus.
 (cd "$work" && exec env -u WINEQT_QPA_PLATFORM wine explorer /desktop=e2e,1280x1000 "$program") \
     >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for_window "$title"
+wait_for_window "$window_title"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for_focus "$title"
+wait_for_focus "$window_title"
 
 name="山田　花子"
 printf '%s' "$name" | xclip -selection clipboard
@@ -94,7 +93,7 @@ wait_for_file_dialog
 type_path "$work/log"
 wait_for_focus "保存"
 keys Return
-wait_for_focus "$title"
+wait_for_focus "$window_title"
 
 today=$(date +%F)
 {

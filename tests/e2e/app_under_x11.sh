@@ -79,7 +79,7 @@ xdotool key Tab
 sleep 0.3
 xdotool type --delay 100 '2025-03-07'
 sleep 0.3
-shown_windows() { xdotool search --onlyvisible --class komorebi-memo 2>/dev/null | sort; }
+shown_windows() { xdotool search --onlyvisible --class "$program_name" 2>/dev/null | sort; }
 before=$(shown_windows)
 xdotool key alt+Down
 deadline=$((SECONDS + 10))

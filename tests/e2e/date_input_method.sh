@@ -28,19 +28,8 @@ new_date()
     click 760 698
     key Tab
 }
-# Saves the report to the log and reads back the row it appended.
-rows=1
+# The row that save_row read back, until check_date has judged it.
 row=
-save_row()
-{
-    click 40 698
-    type_path "$home/log.csv"
-    wait_for_focus '保存'
-    xdotool key Return
-    rows=$((rows + 1))
-    row=$(sed -n "${rows}p" "$home/log.csv" 2>/dev/null | tr -d '\r')
-    [ -n "$row" ] || fail "the save appended no row to the log (it holds $((rows - 1)))"
-}
 column() { cut -d, -f"$1" <<<"$row"; }
 # A name converted from romaji shows that the input method's conversions reach the program at all;
 # a word in the place, that the full-width mode took. Both are checked in the row saved with the
@@ -64,23 +53,12 @@ prove_route()
                 "(row: $row)"
     fi
 }
-passed=0
-failed=0
 # check_date CASE [DATE]: the date of the row prove_route has just saved, or else of a new one,
 # against the date typed (or DATE).
 check_date()
 {
     [ -n "$row" ] || save_row
-    local date
-    date=$(column 1)
-    if [ "$date" = "${2:-$typed_date}" ]; then
-        echo "PASS: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $1: the date became $date (row: $row)" >&2
-        save_screen "case$((passed + failed + 1))"
-        failed=$((failed + 1))
-    fi
+    tally_date "$1" "$(column 1)" "${2:-$typed_date}" "row: $row"
     row=
 }
 

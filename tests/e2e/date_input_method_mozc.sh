@@ -56,47 +56,25 @@ start_ibus_engine mozc-jp
 start_program "$work" "$program"
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-rows=1
-save_row()
-{
-    click 40 698
-    type_path "$home/log.csv"
-    wait_for_focus '保存'
-    xdotool key Return
-    rows=$((rows + 1))
-    local deadline=$((SECONDS + 20))
-    until row=$(sed -n "${rows}p" "$home/log.csv" 2>/dev/null | tr -d '\r') && [ -n "$row" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the save appended no row to the log"
-        sleep 0.3
-    done
-}
-passed=0
-for typed in 2025-03-07 2025/3/7; do
-    # Clear, then Tab round to the date, its year selected.
-    click 760 698
-    key Tab
-    slowly "$typed"
-    key Return
-    save_row
-    date=$(cut -d, -f1 <<<"$row")
-    [ "$date" = 2025-03-07 ] || fail "$typed typed through Mozc was saved as $date (row: $row)"
-    echo "PASS: $typed"
-    passed=$((passed + 1))
-done
-# Corrected, in hiragana mode, where Mozc composes the keys and Return commits them.
+# Clear, then Tab round to the date, its year selected.
 new_date()
 {
     click 760 698
     key Tab
 }
+# check_date CASE [DATE]: the date of a newly saved row against the date typed (or DATE).
 check_date()
 {
     save_row
-    date=$(cut -d, -f1 <<<"$row")
-    [ "$date" = "${2:-$typed_date}" ] || fail "$1: the date was saved as $date (row: $row)"
-    echo "PASS: $1"
-    passed=$((passed + 1))
+    tally_date "$1" "$(cut -d, -f1 <<<"$row")" "${2:-$typed_date}" "row: $row"
 }
+for typed in "$typed_date" 2025/3/7; do
+    new_date
+    slowly "$typed"
+    key Return
+    check_date "$typed"
+done
+# Corrected, in hiragana mode, where Mozc composes the keys and Return commits them.
 type_corrections
 # Mozc was in hiragana mode: a name typed in romaji reached the program converted.
 click 450 110
@@ -106,4 +84,5 @@ key Return
 save_row
 [ "$(cut -d, -f3 <<<"$row")" = 山田 ] || fail "Mozc is not in hiragana mode: yamada gave (row: $row)"
 kill -0 "$app_pid" || fail "the program ended on its own"
-echo "$passed passed, 0 failed"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

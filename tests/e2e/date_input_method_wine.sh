@@ -48,15 +48,14 @@ ensure_wine_prefix
 start_private_display "$work" || fail "no X server"
 start_ibus_anthy "$work"
 
-title="事故報告書作成アプリ　こもれびメモ"
 # A UTF-8 locale, as a Japanese desktop's, in which X's input method carries Japanese text; Wine
 # places and focuses its windows itself in a Wine desktop.
 (cd "$work" && exec env -u WINEQT_QPA_PLATFORM LC_ALL=C.UTF-8 XMODIFIERS=@im=ibus \
     wine explorer /desktop=e2e,1280x1000 "$portable_program") >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for_window "$title"
+wait_for_window "$window_title"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for_focus "$title"
+wait_for_focus "$window_title"
 sleep 1
 
 # click X Y, in the 800 x 720 of the program's own area: in a Wine desktop the X window holds Wine's
@@ -105,8 +104,6 @@ prove_route()
         keys shift+Tab shift+Tab shift+Tab shift+Tab
     fi
 }
-passed=0
-failed=0
 # check_date CASE [DATE]: the date, once the focus has left it and come back, against the date
 # typed (or DATE).
 check_date()
@@ -114,14 +111,7 @@ check_date()
     keys Tab shift+Tab
     local date
     date=$(copied)
-    if [ "$date" = "${2:-$typed_date}" ]; then
-        echo "PASS: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $1: the date became '$date'" >&2
-        save_screen "case$((passed + failed + 1))"
-        failed=$((failed + 1))
-    fi
+    tally_date "$1" "$date" "${2:-$typed_date}"
 }
 
 type_dates

@@ -6,11 +6,8 @@
 # that Windows keeps for the user (96, 120, 144, 168).
 # Usage: frames_closed.sh PROGRAM | frames_closed.sh --wine PORTABLE.zip
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/session.sh"
-source "$here/scaled_program.sh"
+source "$(dirname "$0")/scaled_program.sh"
 begin_run "$@"
-title="事故報告書作成アプリ　こもれびメモ"
 # Sixteen inputs, the time being two fields.
 boxes=17
 # Wide enough for the window at 175 %, tall enough for the whole form there.
@@ -52,7 +49,7 @@ check_scale()
     start_private_display "$work" "${screen_width}x$screen_height" || fail "no X server"
     pids+=("$xvfb_pid")
     start_program "$scale"
-    wait_until xdotool search --onlyvisible --name "^$title\$" >"$work/window" ||
+    wait_until xdotool search --onlyvisible --name "^$window_title\$" >"$work/window" ||
         fail "the window did not open; shown:" \
             "$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | paste -sd ';')"
     local window

@@ -1,5 +1,6 @@
 # Sourced by the scripts that drive a program from the keyboard on a private X server, through a
-# real Japanese input method. The caller defines fail MESSAGE, which reports and exits.
+# real Japanese input method. Read after session.sh, whose fail, save_screen and window names it
+# uses.
 
 # start_ibus_anthy WORK [INPUT_MODE]: a real Japanese input method, as a care worker types: IBus
 # with Anthy, by default in hiragana mode (0), which commits full-width digits for typed ones; 4 is
@@ -129,23 +130,60 @@ start_program()
     window=
     local deadline=$((SECONDS + 60))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        window=$(xdotool search --onlyvisible --class komorebi-memo 2>/dev/null | head -n1) || true
+        window=$(xdotool search --onlyvisible --class "$program_name" 2>/dev/null |
+            head -n1) || true
         [ -n "$window" ] && break
         sleep 0.1
     done
     [ -n "$window" ] || fail "the window did not open"
-    [ "$(xdotool getwindowname "$window")" = "事故報告書作成アプリ　こもれびメモ" ] || fail "title"
+    [ "$(xdotool getwindowname "$window")" = "$window_title" ] || fail "title"
     local geometry
     geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
     [ "$geometry" = "800x720" ] || fail "window is $geometry, not 800x720"
     xdotool windowfocus --sync "$window"
-    wait_for_focus "事故報告書作成アプリ　こもれびメモ"
+    wait_for_focus "$window_title"
     sleep 0.5
 }
 
 # A key, or a text typed key by key, given the time to go through IBus and the program.
 key() { xdotool key "$1"; sleep 0.5; }
 slowly() { xdotool type --delay 100 -- "$1"; sleep 0.3; }
+
+# save_row: the report saved by CSVに保存 through the file dialog to log.csv in the program's home,
+# and the row that the save appended read back into `row`, without its CR. The caller defines
+# click X Y, in the window.
+rows=1
+save_row()
+{
+    click 40 698
+    type_path "$home/log.csv"
+    wait_for_focus '保存'
+    xdotool key Return
+    rows=$((rows + 1))
+    local deadline=$((SECONDS + 20))
+    until row=$(sed -n "${rows}p" "$home/log.csv" 2>/dev/null | tr -d '\r') && [ -n "$row" ]; do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "the save appended no row to the log (it holds $((rows - 1)))"
+        sleep 0.3
+    done
+}
+
+# tally_date CASE DATE EXPECTED [SEEN]: the case passed when the date read back is the one expected;
+# else failed, said with what else was seen and a screenshot. Counted in passed and failed, so
+# that every case runs.
+passed=0
+failed=0
+tally_date()
+{
+    if [ "$2" = "$3" ]; then
+        echo "PASS: $1"
+        passed=$((passed + 1))
+    else
+        echo "FAIL: $1: the date became '$2'${4:+ ($4)}" >&2
+        save_screen "case$((passed + failed + 1))" || true
+        failed=$((failed + 1))
+    fi
+}
 
 # type_dates: 2025-03-07 typed into the date through Anthy, as staff type it. In hiragana mode the
 # digits and hyphens are composed as ２０２５ー０３ー０７ and committed by Return, and the date in

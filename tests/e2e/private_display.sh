@@ -3,11 +3,17 @@
 # start_private_display WORK [WIDTHxHEIGHT]: starts Xvfb (1280x1024 unless told) on a display number
 # it picks itself (written to WORK/display), sets xvfb_pid and exports DISPLAY. Fails when the
 # server does not come up.
+#
+# -noreset: by default the server resets whenever its last client leaves, and the reset drops every
+# client still in its handshake, which then cannot open the display. A script's poll (xprop,
+# xdotool) comes and goes while openbox or the program connects: on two loaded cores, 68 of 900
+# clients opening a display where another came and went were reset in their handshake; none with
+# -noreset.
 start_private_display()
 {
     local work=$1 size=${2:-1280x1024}
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local _
     for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done

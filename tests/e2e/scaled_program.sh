@@ -1,7 +1,9 @@
 # Sourced by the scripts that open the real program at a display scale: the Linux build scaled by
 # QT_SCALE_FACTOR; the Windows one, run from its portable zip in a fresh Wine prefix of the work
-# folder, by the DPI that Windows keeps for the user. The caller sets `here` (this folder) and has
-# read session.sh.
+# folder, by the DPI that Windows keeps for the user. It reads session.sh and sets `here`, this
+# folder, where the scripts' helpers are.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/session.sh"
 
 # begin_run "$@": reads the script's arguments (PROGRAM | --wine PORTABLE.zip) into `target` and
 # `wine_mode`, and begins the session (the work folder `work`); what each case starts (whose ids

@@ -47,15 +47,15 @@ done
 app_pid=$!
 window=
 deadline=$((SECONDS + 60))
-until window=$(xdotool search --onlyvisible --class komorebi-memo 2>/dev/null | head -n1) &&
-    [ -n "$window" ]; do
+until window=$(xdotool search --onlyvisible --class "$program_name" 2>/dev/null |
+    head -n1) && [ -n "$window" ]; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the window did not open"
     sleep 0.2
 done
 xdotool windowfocus "$window"
 # Orca has met the window once it has named it.
 deadline=$((SECONDS + 30))
-until grep -qa "SPEECH OUTPUT: '事故報告書作成アプリ" "$work/orca.log"; do
+until grep -qaF "SPEECH OUTPUT: '$window_title" "$work/orca.log"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "Orca did not hear the window"
     sleep 0.3
 done

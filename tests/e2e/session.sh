@@ -19,8 +19,16 @@
 #                         ensure_wine_prefix then makes the prefix), with WINEPREFIX PREFIX or, by
 #                         default, one in the work folder: the session's own, whose Wine server
 #                         ends with the session.
+# window_title, program_name
+#                         the main window's title, as a user reads it, and the Linux program's
+#                         name: its windows' X11 class and its application's on the accessibility
+#                         bus.
 session_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$session_here/private_display.sh"
+
+# What the tests expect, written here and not asked of the program; the space is U+3000.
+window_title="事故報告書作成アプリ　こもれびメモ"
+program_name=komorebi-memo
 
 begin_session()
 {

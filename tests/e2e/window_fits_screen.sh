@@ -8,11 +8,8 @@
 # must look as it does in the light setting.
 # Usage: window_fits_screen.sh PROGRAM | window_fits_screen.sh --wine PORTABLE.zip
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/session.sh"
-source "$here/scaled_program.sh"
+source "$(dirname "$0")/scaled_program.sh"
 begin_run "$@"
-title="事故報告書作成アプリ　こもれびメモ"
 cardinals() { xprop "$@" | sed -n 's/^[^=]*= //p' | tr -d ' '; }
 framed() { [ -n "$(cardinals -id "$1" _NET_FRAME_EXTENTS | grep -E '^[0-9]+(,[0-9]+){3}$')" ]; }
 work_area_is() { [ "$(cardinals -root _NET_WORKAREA | cut -d, -f1-4)" = "$1" ]; }
@@ -69,7 +66,7 @@ check_screen()
 
     start_program "$scale"
     local window=
-    wait_until xdotool search --onlyvisible --name "^$title\$" >"$work/window" ||
+    wait_until xdotool search --onlyvisible --name "^$window_title\$" >"$work/window" ||
         fail "the window did not open"
     window=$(head -n1 "$work/window")
     wait_until framed "$window" || fail "openbox did not frame the window"
@@ -120,7 +117,7 @@ check_narrow()
     start_window_manager
     pids+=("$wm_pid")
     start_program 1
-    wait_until xdotool search --onlyvisible --name "^$title\$" >"$work/window" ||
+    wait_until xdotool search --onlyvisible --name "^$window_title\$" >"$work/window" ||
         fail "the window did not open"
     local window x y _ top
     window=$(head -n1 "$work/window")

@@ -13,18 +13,27 @@ command -v makensis >/dev/null || die "makensis missing (nsis)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The installer copies and later deletes exactly these files, so its uninstaller leaves nothing
-# behind and touches nothing else in the folder the user chose.
+# The installer writes and later deletes exactly these files, so its uninstaller leaves nothing
+# behind and touches nothing else in the folder the user chose: INSTALL_FILES writes them into a
+# folder given, each checked (installer.nsi defines the STAGE_ macros), CHECK_FILES makes sure
+# those of an installed version can be replaced, UNINSTALL_FILES deletes them.
 files_nsh=$work/files.nsh
 {
-    echo '!macro INSTALL_FILES'
+    echo '!macro INSTALL_FILES ROOT'
     (cd "$stage" && find . -type d | sort) | while read -r dir; do
         win_dir=${dir#.}
         win_dir=${win_dir//\//\\}
-        echo "  SetOutPath \"\$INSTDIR$win_dir\""
+        echo "  !insertmacro STAGE_FOLDER \"\${ROOT}$win_dir\""
         (cd "$stage" && find "$dir" -maxdepth 1 -type f | sort) | while read -r file; do
-            echo "  File \"\${FILES_DIR}/${file#./}\""
+            echo "  !insertmacro STAGE_FILE \"\${ROOT}$win_dir\" \"${file##*/}\"" \
+                "\"\${FILES_DIR}/${file#./}\""
         done
+    done
+    echo '!macroend'
+    echo '!macro CHECK_FILES ROOT'
+    (cd "$stage" && find . -type f | sort) | while read -r file; do
+        win_file=${file#./}
+        echo "  !insertmacro CHECK_REPLACEABLE \"\${ROOT}\\${win_file//\//\\}\""
     done
     echo '!macroend'
     echo '!macro UNINSTALL_FILES'

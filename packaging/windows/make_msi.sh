@@ -108,6 +108,14 @@ msi=$work/package.msi
     die "wixl failed"
 }
 
+# Plain shortcuts to the installed files: wixl ignores Advertise="no" and names the feature as the
+# target, which makes an advertised shortcut, one that Windows Installer may answer by repairing or
+# asking for the package, and that shows no icon of its own without an Icon table. A file's path
+# ([#id]) makes a plain one, with the target's own icon.
+program_target="[#Program]"
+guide_target="[#$(id_of f "$PRODUCT_GUIDE_PAGE")]"
+guide_component=$(id_of c "$PRODUCT_GUIDE_PAGE")
+
 # The Japanese strings, in a database of the Japanese code page, which Windows Installer reads on
 # any Windows whatever its own language.
 printf '\r\n\r\n932\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
@@ -116,9 +124,11 @@ msibuild "$msi" \
     -q "UPDATE Property SET Value = '$product_name' WHERE Property = 'ProductName'" \
     -q "UPDATE Shortcut SET Name = '$shortcut_name' WHERE Shortcut = 'StartMenu'" \
     -q "UPDATE Shortcut SET Name = '$guide_shortcut_name' WHERE Shortcut = 'GuideMenu'" \
+    -q "UPDATE Shortcut SET Target = '$program_target' WHERE Shortcut = 'StartMenu'" \
+    -q "UPDATE Shortcut SET Target = '$guide_target' WHERE Shortcut = 'GuideMenu'" \
     -q "UPDATE LaunchCondition SET Description = '$downgrade_message'
         WHERE Condition = 'NOT WIX_DOWNGRADE_DETECTED'" ||
-    die "could not write the Japanese strings"
+    die "could not write the Japanese strings and the shortcuts' targets"
 msibuild "$msi" -s "$product_name" "$PRODUCT_VENDOR" "x64;1041" "$package_code" ||
     die "could not write the summary information"
 # wixl stamps the time of its making, which msibuild cannot set: through the library both use, from
@@ -140,8 +150,9 @@ for table in Property Shortcut LaunchCondition; do
     msiinfo export "$msi" "$table"
 done >"$work/tables.txt"
 t=$'\t'
-for wanted in "ProductName$t$product_name" "StartMenu${t}ProgramMenuFolder$t$shortcut_name$t" \
-    "GuideMenu${t}ProgramMenuFolder$t$guide_shortcut_name$t" \
+for wanted in "ProductName$t$product_name" \
+    "StartMenu${t}ProgramMenuFolder$t$shortcut_name${t}Program$t$program_target$t" \
+    "GuideMenu${t}ProgramMenuFolder$t$guide_shortcut_name$t$guide_component$t$guide_target$t" \
     "NOT WIX_DOWNGRADE_DETECTED$t$downgrade_message"; do
     grep -qF "$wanted" "$work/tables.txt" || die "not in the package's tables: $wanted"
 done

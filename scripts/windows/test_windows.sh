@@ -121,10 +121,12 @@ KOMOREBI_GUIDE_PICTURES=$build/guide-pictures packaging/windows/package.sh "$new
     >"$build/newer-package.log" ||
     { cat "$build/newer-package.log"; exit 1; }
 
-step "installer in a fresh Wine prefix, then the update to $newer_version over an older release"
+step "installer in a fresh Wine prefix: installed, refused a full drive, the update to" \
+    "$newer_version refused while the older release runs or is held open, then done over it"
 tests/packaging/install_windows.sh "$build" "$newer_build"
 
-step "the per-machine MSI in a fresh Wine prefix: install, major upgrade, downgrade refused, removal"
+step "the per-machine MSI in a fresh Wine prefix: plain shortcuts, install, major upgrade," \
+    "downgrade refused, removal"
 tests/packaging/install_msi.sh "$build" "$newer_build"
 
 step "start-up probe under Wine, once: it gives a figure (bench.sh judges the timing)"

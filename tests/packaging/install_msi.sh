@@ -47,6 +47,21 @@ for f in "$msi" "$newer_msi"; do
     table "$f" Shortcut | awk -F'\t' -v n="${product_name}の使い方" \
         '$2 == "ProgramMenuFolder" && $3 == n { found = 1 } END { exit !found }' ||
         fail "$(basename "$f"): no Start-menu shortcut for the guide in the Shortcut table"
+    # Plain shortcuts: each one's target the path of an installed file, as [#file] or [DIR]name, not
+    # the feature (an advertised shortcut), and no icon of its own, so that the file's shows.
+    targets=$(awk -F'\t' 'FNR <= 3 { next }
+        FILENAME == ARGV[1] { feature[$1] = 1; next }
+        FILENAME == ARGV[2] { name = $3; sub(/.*[|]/, "", name); file[$1] = name; next }
+        { t = $5; target = "?" }
+        t in feature { target = "the feature " t }
+        t ~ /^[[]#[^]]+[]]$/ { k = substr(t, 3, length(t) - 3); if (k in file) target = file[k] }
+        t ~ /^[[][A-Za-z_][A-Za-z0-9_.]*[]][^[]+$/ { target = t; sub(/^[^]]*[]]/, "", target) }
+        { print $3 "\t" target "\t" $9 }' <(table "$f" Feature) <(table "$f" File) \
+        <(table "$f" Shortcut) | sort)
+    [ "$targets" = "$(printf '%s\t%s\t\n' "$product_name" komorebi-memo.exe \
+        "${product_name}の使い方" komorebi-memo-guide.html | sort)" ] ||
+        fail "$(basename "$f"): the shortcuts are not plain ones to the installed files" \
+            "(name, target, icon):"$'\n'"$targets"
     table "$f" LaunchCondition | awk -F'\t' -v n="$product_name" \
         '$1 == "NOT WIX_DOWNGRADE_DETECTED" && index($2, n) { found = 1 } END { exit !found }' ||
         fail "$(basename "$f"): the downgrade is not refused with a Japanese message"
@@ -57,7 +72,7 @@ newer_product_code=$(property "$newer_msi" ProductCode)
 [ "$(property "$newer_msi" UpgradeCode)" = "$upgrade_code" ] ||
     fail "the two versions' UpgradeCodes differ: the newer would install beside the older"
 [ "$newer_product_code" != "$product_code" ] || fail "both versions have ProductCode $product_code"
-echo "ProductName, shortcut and downgrade message in Japanese; UpgradeCode $upgrade_code;" \
+echo "ProductName, plain shortcuts and downgrade message in Japanese; UpgradeCode $upgrade_code;" \
     "ProductCodes $product_code, $newer_product_code"
 
 # check_starts and the trace path it reads the log with.

@@ -6,10 +6,14 @@ hashes are those of the files shipped. Made from what the notices are made from:
 of shipped files and where each came from, and the versions and Debian copyright files kept beside
 the cached Qt (licences.py collect). Each shipped DLL, plugin and catalogue is a component with the
 Debian source package it was built from, its licence as Debian's copyright file states it (in SPDX
-terms), its SHA-256 and what it imports; the program is the BOM's own component. The statements on
-vulnerabilities that do not apply come from packaging/windows/vex.json, each checked against what
-ships. Written with sorted keys, a time from SOURCE_DATE_EPOCH and a serial number made from the
-contents, so the same files give the same bytes.
+terms), its SHA-256 and what it imports; the program is the BOM's own component. Every other file
+that ships (qt.conf, the guides, the licence texts and notices, this bill) is a component too, so
+the bill lists the whole package; a file it cannot place stops the packaging. The statements on
+vulnerabilities come from packaging/windows/vex.json, each decided and checked against what was
+built: a flaw in a Qt feature that the built Qt's configuration headers list as off is not
+present, any other is resolved by the patch the statement names, in the DLLs built from its code.
+Written with sorted keys, a time from SOURCE_DATE_EPOCH and a serial number made from the contents,
+so the same files give the same bytes.
 """
 import argparse
 import hashlib
@@ -26,6 +30,7 @@ from urllib.parse import quote
 sys.path.append("/usr/lib/python3/dist-packages")
 import pefile  # noqa: E402
 
+ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import licences  # noqa: E402
 from licences import dep5_paragraphs, dpkg_origin  # noqa: E402
@@ -64,6 +69,30 @@ DEBIAN = {"name": "Debian", "url": ["https://www.debian.org"]}
 # none: it holds texts, and Qt's CPE on it would draw every Qt library flaw onto it.
 CPE_PRODUCTS = {"qt6-base": "qt:qt", "libzip": "libzip:libzip", "libz-mingw-w64": "zlib:zlib",
                 "gcc-mingw-w64": "gnu:gcc"}
+
+
+# Debian's copyright file gives Qt as "LGPL-3 or GPL-2"; the packages take the first, whose texts
+# (LGPL-3.0.txt, with the GPL-3.0.txt it builds on) are the ones licences.py ships and the notices
+# name. No GPL-2.0 text ships, so the bill must not offer it.
+QT_LICENCE = "LGPL-3.0-only"
+
+# The files of licenses/ that licences.py writes besides the notices and the program's own: the
+# shipped file whose source each was taken from, and what it is.
+LICENCE_TEXTS = {
+    "LGPL-3.0.txt": ("Qt6Core.dll", "the GNU LGPL 3.0, Qt's licence, from Qt's source"),
+    "GPL-3.0.txt": ("Qt6Core.dll", "the GNU GPL 3.0, which the LGPL 3.0, GCC's runtime and Qt's "
+                    "texts build on, from Qt's source"),
+    "Qt-third-party.txt": ("Qt6Core.dll", "the licences of the third-party code inside the Qt DLLs "
+                           "shipped, from Qt's attribution files"),
+    "libzip.txt": ("libzip.dll", "libzip's licence, from its source"),
+    "zlib.txt": ("zlib1.dll", "zlib's licence, from Debian's copyright file"),
+    "winpthreads.txt": ("libwinpthread-1.dll", "winpthreads' licences, from Debian's copyright "
+                        "file"),
+    "GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt": ("libstdc++-6.dll", "the GCC Runtime Library "
+                                              "Exception 3.1, from Debian's copyright file"),
+    "qt-translations.txt": ("translations/qtbase_ja.qm", "the licence of Qt's texts, Debian's "
+                            "copyright file"),
+}
 
 
 def spdx_of(debian):
@@ -106,6 +135,14 @@ def debian_licence(copyright_path, wanted):
     return " AND ".join(f"({s})" if " OR " in s else s for s in sorted(found))
 
 
+def qt_licence(copyright_path):
+    """QT_LICENCE, once Debian's copyright file is seen to offer it."""
+    offered = debian_licence(copyright_path, lambda p: p == "*")
+    if QT_LICENCE not in offered.split(" OR "):
+        fail(f"{copyright_path} gives Qt as '{offered}', which does not offer {QT_LICENCE}")
+    return QT_LICENCE
+
+
 def licence_field(spdx):
     # A single SPDX id is written as one, which the schema checks against SPDX's list.
     if re.fullmatch(r"[A-Za-z0-9.+-]+", spdx) and not spdx.startswith("LicenseRef-"):
@@ -135,6 +172,82 @@ def pe_facts(path):
     return imports, strings
 
 
+def qt_features(prefix):
+    """Each Qt feature the built Qt's configuration headers define, as (on, the header's path in
+    the prefix)."""
+    features = {}
+    for header in sorted((prefix / "include").rglob("q*config*.h")):
+        for name, value in re.findall(r"^#define QT_FEATURE_(\w+) (-?1)\s*$",
+                                      header.read_text(errors="replace"), re.M):
+            features.setdefault(name, (value == "1", header.relative_to(prefix).as_posix()))
+    if not features:
+        fail(f"no QT_FEATURE_ in the configuration headers under {prefix / 'include'}")
+    return features
+
+
+def vex_statement(statement, components, used_by_dll, prefix):
+    """One vulnerability of the bill, decided by what was built: a flaw in a feature that the
+    built Qt has off is not present, provided none of the shipped DLLs was built from its code;
+    any other is resolved by the statement's patch, in the DLLs that were built from its code.
+    None when nothing shipped is of its source."""
+    cve, source, code = statement["id"], statement["source"], statement["code"]
+    of_source = [r for r, c in components.items() if c["_source"] == source]
+    if not of_source:
+        return None
+    affected = sorted(statement.get("in") or of_source)
+    for ref in affected:
+        if ref not in of_source:
+            fail(f"{cve} names {ref}, which is not a shipped file of {source}")
+    built_from = {r: sorted(u for u in used_by_dll.get(r, ()) if u.startswith(tuple(code)))
+                  for r in affected}
+    feature = statement.get("feature")
+    on = True
+    if feature:
+        features = qt_features(prefix)
+        if feature not in features:
+            fail(f"{cve}: the built Qt's configuration headers name no feature {feature}")
+        on, header = features[feature]
+    if not on:
+        inside = sorted({u for r in used_by_dll for u in used_by_dll[r]
+                         if u.startswith(tuple(code))})
+        if inside:
+            fail(f"{cve}: {feature} is off, yet the shipped files were built from {inside[0]}")
+        option = f"-DFEATURE_{feature}=OFF"
+        said = (f" ({option} in scripts/windows/build_deps.sh)"
+                if option in (ROOT / "scripts/windows/build_deps.sh").read_text() else "")
+        analysis = {"state": "not_affected", "justification": "code_not_present", "detail": (
+            f"{statement['flaw']} The Windows Qt is built without it: {header} of the built Qt "
+            f"defines QT_FEATURE_{feature} as -1{said}, and none of the shipped Qt DLLs was built "
+            f"from {' or '.join(code)}, as the Qt build's own record of their inputs shows.")}
+    else:
+        fix = statement.get("fixed_by") or fail(
+            f"{cve} is in code that is built, and the statement names no patch that fixes it")
+        for ref, found in built_from.items():
+            if not found:
+                fail(f"{cve} is said to be in {ref}, which was not built from {' or '.join(code)}")
+        if fix.startswith("debian/patches/"):
+            how = (f"Debian's backport of Qt's fix, {fix} of the qt6-base source that the Windows "
+                   "Qt is built from")
+        elif fix.startswith("scripts/windows/patches/"):
+            patch = ROOT / fix
+            if not patch.is_file() or cve not in patch.read_text():
+                fail(f"{cve}: {fix} does not exist or does not name it")
+            how = (f"this project's own patch, {fix}, which scripts/windows/build_deps.sh applies "
+                   "to Debian's source")
+        else:
+            fail(f"{cve}: {fix} is neither Debian's patch nor one of scripts/windows/patches")
+        analysis = {"state": "resolved", "detail": (
+            f"{statement['flaw']} It is in {' and '.join(affected)}, built from "
+            f"{' and '.join(code)}, and fixed there by {how}.")}
+    return {
+        "bom-ref": cve,
+        "id": cve,
+        "source": {"name": "NVD", "url": f"https://nvd.nist.gov/vuln/detail/{cve}"},
+        "analysis": analysis,
+        "affects": [{"ref": r} for r in affected],
+    }
+
+
 def bom(args):
     src, prefix, stage = Path(args.sources), Path(args.prefix), Path(args.stage)
     if not (src / ".complete").is_file():
@@ -144,7 +257,7 @@ def bom(args):
     zip_version = (src / "libzip" / "version").read_text().strip()
     zlib_origin = (src / "zlib" / "origin").read_text().strip().split("\t")
 
-    components, used_by_source = {}, {}
+    components, used_by_dll = {}, {}
     for line in Path(args.manifest).read_text().splitlines():
         shipped, origin = line.split("\t")
         name, origin = Path(shipped).name, Path(origin)
@@ -153,9 +266,9 @@ def bom(args):
         if listing and listing.is_file():
             source, source_version = "qt6-base", qt_version
             version = qt_version.split("+")[0]
-            licence = debian_licence(qt / "copyright", lambda p: p == "*")
+            licence = qt_licence(qt / "copyright")
             what = licences.QT_PARTS.get(name, "a part of Qt")
-            used_by_source.setdefault(source, set()).update(listing.read_text().split())
+            used_by_dll[shipped] = set(listing.read_text().split())
         elif inside and name.lower() == "libzip.dll":
             source, source_version = "libzip", zip_version
             version = zip_version.split("-")[0]
@@ -249,42 +362,51 @@ def bom(args):
         elif ref.endswith(".qm"):
             dependencies[program_file].add(ref)
 
-    vulnerabilities = []
-    for statement in json.loads(Path(args.vex).read_text(encoding="utf-8"))["statements"]:
-        affected = sorted(r for r, c in components.items() if c["_source"] == statement["source"])
-        if not affected:
-            continue
-        gone = statement["code"]
-        inside = sorted(u for u in used_by_source.get(statement["source"], ())
-                        if u.startswith(gone))
-        if inside:
-            fail(f"{statement['id']} is said not to apply as {gone} is not shipped, yet the "
-                 f"shipped files were built from {inside[0]} and {len(inside) - 1} more")
-        vulnerabilities.append({
-            "bom-ref": statement["id"],
-            "id": statement["id"],
-            "source": {"name": "NVD",
-                       "url": f"https://nvd.nist.gov/vuln/detail/{statement['id']}"},
-            "analysis": {"state": "not_affected", "justification": statement["justification"],
-                         "detail": statement["detail"]},
-            "affects": [{"ref": r} for r in affected],
-        })
+    statements = json.loads(Path(args.vex).read_text(encoding="utf-8"))["statements"]
+    vulnerabilities = [v for v in (vex_statement(st, components, used_by_dll, prefix)
+                                   for st in statements) if v]
 
+    own = {"supplier": {"name": publisher}, "licenses": [{"license": {"id": "MIT"}}]}
+    bill_in_stage = [Path(o).resolve().relative_to(stage.resolve()).as_posix() for o in args.out
+                     if Path(o).resolve().is_relative_to(stage.resolve())]
+    for shipped in sorted(p.relative_to(stage).as_posix() for p in stage.rglob("*") if p.is_file()):
+        if shipped == program_file or shipped in components or shipped in bill_in_stage:
+            continue
+        name = Path(shipped).name
+        component = {"type": "file", "bom-ref": shipped, "name": name,
+                     "evidence": {"occurrences": [{"location": shipped}]},
+                     "hashes": [{"alg": "SHA-256", "content": sha256(stage / shipped)}]}
+        if shipped.endswith(".html") and "/" not in shipped:
+            component.update(own, version=args.version,
+                             description="guide for staff and IT, an HTML page")
+        elif shipped == "qt.conf":
+            # Read by Qt Core as it starts: where its plugins and texts are.
+            component.update(own, version=args.version,
+                             description="Qt's paths: its plugins and texts beside the program")
+            dependencies[by_name["qt6core.dll"]].add(shipped)
+        elif shipped in ("licenses/THIRD-PARTY-NOTICES.txt", f"licenses/{product_id}.txt"):
+            component.update(own, version=args.version, description=(
+                "the notices of the third-party files shipped" if "NOTICES" in name
+                else "the program's licence"))
+        elif shipped.startswith("licenses/") and name in LICENCE_TEXTS:
+            # Others' texts, shipped as their sources hold them: named by where they came from.
+            # A licence's own text is under no licence that SPDX can name, so it states none.
+            taken_from, what = LICENCE_TEXTS[name]
+            origin = components.get(taken_from) or fail(f"{shipped} is taken from {taken_from}, "
+                                                        "which is not shipped")
+            component.update({k: origin[k] for k in ("version", "supplier", "manufacturer",
+                                                      "purl")}, description=what)
+        else:
+            fail(f"{shipped} is staged, but {Path(__file__).name} does not know what it is: name "
+                 "it here before it is shipped")
+        components[shipped] = component
+    for shipped in bill_in_stage:
+        # The bill itself: it cannot hold its own hash.
+        components[shipped] = {"type": "file", "bom-ref": shipped, "name": Path(shipped).name,
+                               "version": args.version, "description": "this bill of materials",
+                               "evidence": {"occurrences": [{"location": shipped}]}, **own}
     for component in components.values():
-        del component["_source"]
-    # The guides that ship beside the program: its own, under its licence.
-    for guide in sorted(p.name for p in stage.glob("*.html")):
-        components[guide] = {
-            "type": "file",
-            "bom-ref": guide,
-            "name": guide,
-            "version": args.version,
-            "description": "guide for staff and IT, an HTML page",
-            "supplier": {"name": publisher},
-            "licenses": [{"license": {"id": "MIT"}}],
-            "hashes": [{"alg": "SHA-256", "content": sha256(stage / guide)}],
-            "evidence": {"occurrences": [{"location": guide}]},
-        }
+        component.pop("_source", None)
     epoch = os.environ.get("SOURCE_DATE_EPOCH") or fail("SOURCE_DATE_EPOCH is not set")
     document = {
         "bomFormat": "CycloneDX",

@@ -80,9 +80,12 @@ done
     same_look="$bin/bench_startup_same_look" floor="$bin/bench_startup_floor" \
     >"$work/outside" 2>"$work/outside.log" || { cat "$work/outside.log" >&2; exit 1; }
 outside() { sed -n "s/^outside.* $1=\([0-9.]*\).*/\1/p" "$work/${2:-outside}"; }
-# The same from outside for the Windows program under Wine, where the Windows stage has built it.
+# The same from outside for the Windows program under Wine, where the Windows stage has built it:
+# warm, and cold (the program's files dropped from the page cache before each run).
 wine_row="| under Wine, from outside (median) | not measured: run scripts/windows/test_windows.sh | | | | |"
+wine_cold_row=
 wine_interval=
+wine_cold_interval=
 if [ -n "$measure_wine" ]; then
     bench/wine_startup.sh "$runs" "$bin/bench_outside_probe" "$windows" >"$work/wine" \
         2>"$work/wine.log" || { cat "$work/wine.log" >&2; exit 1; }
@@ -91,6 +94,14 @@ if [ -n "$measure_wine" ]; then
     wine_interval=$(python3 bench/interval.py --paired "$work/wine_app" "$work/wine_same_look")
     wine_row=$(row "under Wine, from outside (median)" ms "$(outside app_ms wine)" \
         "$(outside same_look_ms wine)" "$(outside floor_ms wine)")
+    sed -n 's/^cold //p' "$work/wine" >"$work/wine_cold"
+    per_run "$work/wine_cold" app >"$work/wine_cold_app"
+    per_run "$work/wine_cold" same_look >"$work/wine_cold_same_look"
+    wine_cold_interval=$(python3 bench/interval.py --paired "$work/wine_cold_app" \
+        "$work/wine_cold_same_look")
+    cold() { sed -n "s/^cold .*$1=\([0-9.]*\).*/\1/p" "$work/wine"; }
+    wine_cold_row=$'\n'$(row "under Wine, cold, from outside (median)" ms "$(cold app_ms)" \
+        "$(cold same_look_ms)" "$(cold floor_ms)")
 fi
 
 source bench/instructions.sh
@@ -161,7 +172,7 @@ $(date +%F), $(nproc) cores, $runs runs per side
 $(row "to first frame, from outside (median)" ms "${out_ms[app]}" "${out_ms[same_look]}" "${out_ms[floor]}")
 $(row "to first frame, in-process (median)" ms "${in_ms[app]}" "${in_ms[same_look]}" "${in_ms[floor]}")
 $(row "instructions to first frame, in-process" M "${ir[app]}" "${ir[same_look]}" "${ir[floor]}")
-$wine_row
+$wine_row$wine_cold_row
 $(row "peak resident set, from outside (median)" MiB "${out_kb[app]}" "${out_kb[same_look]}" "${out_kb[floor]}")
 $(row "peak resident set, in-process (median)" MiB "${in_kb[app]}" "${in_kb[same_look]}" "${in_kb[floor]}")
 
@@ -182,6 +193,12 @@ check "peak memory from outside at most 1 MiB above the same look ($out_memory_m
 [ -z "$wine_interval" ] ||
     check_interval "start-up under Wine from outside at most 1.03 × the same look" 1.03 \
         "$wine_interval"
+# Shown, not judged: a cold run reads the disk, whose speed is the machine's, not ours.
+[ -z "$wine_cold_interval" ] || {
+    read -r cold_ratio cold_low cold_high <<<"$wine_cold_interval"
+    echo "info  start-up under Wine, cold, against the same look: × $cold_ratio (95 % interval" \
+        "× $cold_low to × $cold_high), not judged"
+}
 # The sync to disk dominates the wall time and varies run to run; the CPU time shows the work.
 check_interval "CSV save on a 1 GiB log within 1.1 × of an empty one (CPU)" 1.1 "$csv_interval"
 check "typical Word export under 20 ms" "$docx_typical < 20"

@@ -1,6 +1,6 @@
 // Start-up as a user meets it, seen from outside: the time from fork() to the X server's first
 // damage report on the program's mapped top-level window, and the program's peak resident set.
-// Runs two or more unchanged programs, each named NAME=PROGRAM, alternately on $DISPLAY, which must
+// Runs one or more unchanged programs, each named NAME=PROGRAM, alternately on $DISPLAY, which must
 // have no window manager; the first one's medians are set against each other's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -204,7 +204,7 @@ std::string figure(const char* format, double value)
 
 int main(int argc, char* argv[])
 {
-    const int runs = argc >= 4 ? std::atoi(argv[1]) : 0;
+    const int runs = argc >= 3 ? std::atoi(argv[1]) : 0;
     struct Side
     {
         std::string name, program;
@@ -218,7 +218,7 @@ int main(int argc, char* argv[])
         sides.push_back({std::string(argv[i], size_t(equals - argv[i])), equals + 1, {}, {}});
     }
     if (runs < 1 || sides.size() != size_t(argc - 2)) {
-        std::fprintf(stderr, "usage: bench_outside_probe RUNS NAME=PROGRAM NAME=PROGRAM...\n");
+        std::fprintf(stderr, "usage: bench_outside_probe RUNS NAME=PROGRAM...\n");
         return 2;
     }
     XSetErrorHandler(ignore_unwatchable_windows);

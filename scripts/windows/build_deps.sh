@@ -18,6 +18,9 @@ qt_suite=trixie
 # Our own patches on top of Debian's, in patches/: raised with every change to them, so that a cache
 # built without one is built again under a new name.
 qt_patch_level=p1
+# The level of the list of Qt features turned off (qt_features_off below), raised with every change
+# to it, so that a cache built with another list is built again under a new name.
+qt_feature_level=f1
 # How Qt is compiled, in the cache's name too: as a unity build (below).
 qt_build_kind=unity
 zip_version=1.7.3
@@ -26,10 +29,11 @@ zip_suite=bookworm
 mingw_headers_version=12.0.0
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
 cache=${KOMOREBI_CACHE:-/var/cache/komorebi-memo}
-prefix=$cache/win64-qt$qt_version-$qt_patch_level-$qt_build_kind-libzip$zip_version-gcc$gcc_version
+qt_kind=qt$qt_version-$qt_patch_level-$qt_feature_level-$qt_build_kind
+prefix=$cache/win64-$qt_kind-libzip$zip_version-gcc$gcc_version
 host_prefix=$prefix/host
 stamp=$prefix/.complete
-work=$cache/work-qt$qt_version-$qt_patch_level-$qt_build_kind
+work=$cache/work-$qt_kind
 jobs=$(nproc)
 say() { echo "Windows deps: $* ($(date +%T))" >&2; }
 
@@ -198,8 +202,66 @@ configure qt-host -S "$qt_src" -B "$work/build-qt-host" -G Ninja -DCMAKE_BUILD_T
     -DCMAKE_INSTALL_PREFIX="$host_prefix" "${trims[@]}" \
     -DFEATURE_gui=OFF -DFEATURE_widgets=OFF -DFEATURE_testlib=OFF -DFEATURE_icu=OFF \
     -DFEATURE_glib=OFF
-say "building Qt host tools (about 7 minutes on two cores)"
+say "building Qt host tools (about 2.5 minutes on two idle cores)"
 build_with_progress "$work/build-qt-host" "Qt host tools"
+
+# Of Qt for Windows, only what the program (src/), its tests (tests/, the Windows suites and the UI
+# Automation recorder among them) and the same-look bench (bench/same_look_window.cpp,
+# startup_same_look.cpp, startup_floor.cpp) use; the rest of Qt's own feature list
+# (qt_feature() in qtbase/src/*/configure.cmake) is off. What stays on, and why, where it is not
+# plain from a class the code names:
+# - the file dialog: the program asks Windows' own (the platform plugin's), the suites run
+#   offscreen and so drive Qt's widget-based one, which needs the tree, list and combo views, the
+#   button group, splitter, stacked widget, completer, file system model and its watcher, settings
+#   and the message box (it asks before overwriting);
+# - draganddrop, and so the XPM format (Qt's drag cursors): a text dropped into an input is taken
+#   as a paste is (form_inputs.cpp);
+# - the style sheet, the CSS parser, the Windows style it builds on and the colour names: the same
+#   look colours its buttons by a style sheet ("color: black");
+# - freetype: the offscreen platform draws with FreeType on Windows; direct2d: Qt's DirectWrite
+#   font database loads a font's file through it (qwindowsfontdatabasebase.cpp);
+# - shortcut (QKeySequence, QKeyEvent::matches), process (the suites' QProcess), the XML stream
+#   (the Word report, and its tests read it back), CBOR reading (a plugin's metadata), regular
+#   expressions (a typed date), the translator and the library paths (qtbase_ja.qm), accessibility,
+#   the input method, the clipboard, the wheel event, high DPI scaling, PNG;
+# - the Markdown reader: nothing of ours reads Markdown, but tests/packaging/bom_windows.sh takes
+#   CVE-2025-3512, fixed in it by Debian's patch, as its case of a flaw resolved by a patch; off, it
+#   would be a flaw not present, and the check would lose that case.
+# Turned off: widgets, dialogs and views nothing uses; rich text, and writing Markdown, ODF and PDF
+# (every label and box is plain text); effects and animations (a menu or list fades in, a clear
+# button fades: none is used, and a popup then shows at once); tooltips, status tips and "What's
+# This"; the undo framework, pictures, movies and every image format but PNG and XPM, with image
+# plugins (none is shipped); the tray icon, the session manager and desktop services; time zones
+# (local time comes from Windows) and calendars other than the Gregorian; shared memory and
+# semaphores, permissions, the MIME database, the command-line parser, CBOR writing, the future
+# type, SHA-3 tuned for speed over size, the proxy models but the plain one, gestures and the
+# kinetic scroller, 16-bit and floating-point painting; the Windows 11 and Vista styles (a plugin
+# that is not shipped); Qt Test's item model tester. optimize_size compiles Qt for size (-Os): its
+# DLLs are 29 % smaller than at -O3 and the start-up under Wine is the same (docs/benchmarks.md).
+qt_features_off=(
+    # Qt Widgets
+    treewidget listwidget tablewidget columnview datawidgetmapper undoview
+    commandlinkbutton radiobutton textbrowser syntaxhighlighter splashscreen formlayout lcdnumber
+    dial progressbar keysequenceedit fontcombobox tabbar tabwidget toolbox
+    mainwindow dockwidget mdiarea toolbar menubar statusbar resizehandler sizegrip rubberband
+    graphicsview graphicseffect scroller effects tooltip statustip
+    colordialog fontdialog progressdialog inputdialog errormessage wizard
+    style_windowsvista style_windows11
+    # Qt Gui
+    texthtmlparser textmarkdownwriter textodfwriter pdf picture movie
+    imageformatplugin ico imageformat_bmp imageformat_jpeg imageformat_ppm imageformat_xbm
+    image_heuristic_mask image_text imageio_text_loading raster_64bit raster_fp
+    systemtrayicon sessionmanager desktopservices whatsthis undocommand undostack undogroup
+    # Qt Core
+    timezone hijricalendar jalalicalendar islamiccivilcalendar sharedmemory systemsemaphore
+    permissions mimetype commandlineparser cborstreamwriter future gestures animation easingcurve
+    identityproxymodel sortfilterproxymodel transposeproxymodel concatenatetablesproxymodel
+    sha3_fast
+    # Qt Test
+    itemmodeltester
+)
+features=(-DFEATURE_optimize_size=ON)
+for feature in "${qt_features_off[@]}"; do features+=("-DFEATURE_$feature=OFF"); done
 
 say "configuring Qt $qt_version for Windows"
 # stack_clash_protection: GCC 12 for MinGW stops with an internal compiler error in the bundled
@@ -213,9 +275,9 @@ configure qt -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH="$host_prefix" -DQT_HOST_PATH_CMAKE_DIR="$host_prefix/lib/cmake" \
     "${trims[@]}" -DFEATURE_stack_clash_protection=OFF -DFEATURE_stack_protector=OFF \
-    -DFEATURE_direct2d1_1=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+    -DFEATURE_direct2d1_1=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF "${features[@]}" \
     -DCMAKE_C_FLAGS="-I$uia_include $prefix_maps" -DCMAKE_CXX_FLAGS="-I$uia_include $prefix_maps"
-say "building Qt for Windows (about 23 minutes on two cores)"
+say "building Qt for Windows (about 5.5 minutes on two idle cores)"
 build_with_progress "$work/build-qt" "Qt for Windows"
 
 say "keeping the licences of what was built and the source files inside each Qt DLL"

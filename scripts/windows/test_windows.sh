@@ -18,8 +18,19 @@ step() { echo "--- windows: $* ($(date +%T))"; }
 # Only for the update test: any version above the project's own.
 newer_version=1.0.1
 
+# A build folder configured against another Qt (a cache of other patches or features) is configured
+# afresh: CMake would go on finding the Qt it found first, and the program would not be built
+# against the Qt it ships with.
+against_this_qt() # build-folder
+{
+    local found
+    found=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
+    [ -z "$found" ] || [[ $found == "$KOMOREBI_WIN_PREFIX"/* ]] || rm -f "$1/CMakeCache.txt"
+}
+
 step "configure and build"
 mkdir -p "$build"
+against_this_qt "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKOMOREBI_WERROR=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine >"$build/configure.log" 2>&1 || {
@@ -86,6 +97,9 @@ scripts/guide_pictures.sh "$build/bin/komorebi-memo.exe" "$build/guide-pictures"
 step "zip and installer"
 packaging/windows/package.sh "$build"
 
+step "the zip's size and what it unpacks to, within their bounds"
+tests/packaging/package_size.sh "$build"
+
 step "the date typed through a real input method under Wine, from the zip"
 tests/e2e/date_input_method_wine.sh "$build"/komorebi-memo-*-win64.zip
 
@@ -109,6 +123,7 @@ tests/packaging/signing.sh "$build"
 
 step "a newer release of the same source, $newer_version, built and packed for the update test"
 newer_build=$build/newer-release
+against_this_qt "$newer_build"
 cmake -S . -B "$newer_build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw64-toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKOMOREBI_WERROR=ON -DKOMOREBI_VERSION="$newer_version" \

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
+#include <span>
 
 struct OutputFormat
 {
@@ -31,7 +31,4 @@ struct OutputFormat
 inline constexpr QStringView OUTPUT_ERROR_TITLE = u"エラー";
 
 // In the order of their buttons.
-extern const std::array<OutputFormat, 2> OUTPUT_FORMATS;
-
-// The row of the format with that suffix; the suffix must be one of the table's.
-const OutputFormat& output_format(QStringView suffix);
+extern const std::span<const OutputFormat> OUTPUT_FORMATS;

@@ -1,6 +1,7 @@
 // The output commands after gathering: what they ask of the dialog, and how they tell the outcome.
 #include "output/file_names.h"
 #include "output/output_commands.h"
+#include "support/output_format.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDir>

@@ -6,12 +6,9 @@
 # noise. Prints the figures, the largest files first. Usage: package_size.sh BUILD_FOLDER (after
 # package.sh)
 set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
-build=$(cd "$1" && pwd)
-# build_version and fail.
+# package_build_folder and fail.
 source "$(dirname "$0")/package_test.sh"
-version=$(build_version "$build")
-zip_file=$build/komorebi-memo-$version-win64.zip
+package_build_folder "$@"
 [ -f "$zip_file" ] || fail "$zip_file missing: run packaging/windows/package.sh $build first"
 
 python3 - "$zip_file" <<'EOF'

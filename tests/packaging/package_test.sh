@@ -4,6 +4,16 @@
 
 build_version() { sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt"; }
 
+# package_build_folder "$@": a check's one argument, a Windows build folder after package.sh, as
+# `build`, with its `version` and the portable `zip_file`; exits with the usage otherwise.
+package_build_folder()
+{
+    [ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
+    build=$(cd "$1" && pwd)
+    version=$(build_version "$build")
+    zip_file=$build/komorebi-memo-$version-win64.zip
+}
+
 # begin_package_test NAME: makes the scratch folder `work`; at exit the processes in `end_also`,
 # the Wine prefix's and the X server are ended and the folder removed, unless KEEP_WORK is set.
 begin_package_test()

@@ -4,12 +4,9 @@
 # QDir::tempPath() of a program run from the unpacked zip is the Windows temporary folder of its
 # Wine prefix. Usage: temp_path.sh BUILD_FOLDER (after package.sh)
 set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
-build=$(cd "$1" && pwd)
-# build_version and fail.
+# package_build_folder and fail.
 source "$(dirname "$0")/package_test.sh"
-version=$(build_version "$build")
-zip_file=$build/komorebi-memo-$version-win64.zip
+package_build_folder "$@"
 probe=$build/bin/print_temp_path.exe
 for f in "$zip_file" "$probe"; do
     [ -f "$f" ] || fail "$f missing: build $build and run packaging/windows/package.sh on it first"

@@ -5,6 +5,7 @@
 #define QT_STATICPLUGIN
 
 #include "report/field_catalogue.h"
+#include "support/output_format.h"
 #include "ui/app_setup.h"
 #include "ui/report_app.h"
 #include "ui/widgets/calendar_names.h"

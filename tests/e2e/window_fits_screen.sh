@@ -151,13 +151,14 @@ check_narrow()
 }
 
 check_screen "1920x1080 at 150 %" 1920x1080 48 1.5
+check_screen "1920x1080 at 125 %" 1920x1080 48 1.25
 check_screen "1366x768 at 175 %" 1366x768 40 1.75
 check_screen "1366x768 at 100 %" 1366x768 40 1
 check_screen "1920x1080 at 100 %" 1920x1080 48 1 800x720
 light_shot=$shot
 # On Linux only: under Wine this drag left the form where it was (why is not yet known), and the
 # unit suite under Wine checks the narrow window's scrolling offscreen.
-[ -z "$wine_mode" ] && { check_narrow; echo "5 passed, 0 failed"; exit 0; }
+[ -z "$wine_mode" ] && { check_narrow; echo "6 passed, 0 failed"; exit 0; }
 
 apps_use_light_theme=0
 check_screen "1920x1080 at 100 %, apps dark" 1920x1080 48 1 800x720
@@ -169,4 +170,4 @@ same=$("$here/same_pixels.py" "$light_shot.xwd" "$light_x" "$light_y" "$shot.xwd
 echo "$case_name: $same % of the window as in the light setting"
 awk -v same="$same" 'BEGIN { exit !(same >= 99.5) }' ||
     fail "only $same % of the window looks as it does in the light setting"
-echo "5 passed, 0 failed"
+echo "6 passed, 0 failed"
